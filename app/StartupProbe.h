@@ -17,13 +17,16 @@ public:
         bool ok = false;
         const qint64 t0 = qgetenv("QX_BENCH_T0").toLongLong(&ok);
         if (ok && t0 > 0)
-            window->installEventFilter(new StartupProbe(window, t0));
+            qApp->installEventFilter(new StartupProbe(window, t0));
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !m_seen) {
+        // Any widget of the window counts: where the children cover what an expose asks
+        // for, Qt paints them alone and the window itself gets no paint event.
+        if (event->type() == QEvent::Paint && !m_seen && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == m_window) {
             m_seen = true;
             // The window and all its children are painted in one go; the next turn of the
             // event loop comes once the whole picture is done.
@@ -39,7 +42,8 @@ protected:
     }
 
 private:
-    StartupProbe(QObject* parent, qint64 t0) : QObject(parent), m_t0(t0) {}
+    StartupProbe(QWidget* window, qint64 t0) : QObject(window), m_window(window), m_t0(t0) {}
+    QWidget* m_window;
     qint64 m_t0;
     bool m_seen = false;
 };

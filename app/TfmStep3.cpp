@@ -7,6 +7,7 @@
 #include "common/misc/WinUtil.h"
 #include "common/multimedia/CxRunSetup.h"
 #include "platform/MessageBox.h"
+#include "platform/ThreadPriority.h"
 #include "platform/wmencoder/WMEncoder.h"
 #include "skin/ThemeManager.h"
 #include "skin/controls/TsuiButton.h"
@@ -116,6 +117,7 @@ void TfmStep3::Enter(State state)
     m_nState = state;
     ShowStatus();
     ShowButtons();
+    emit RunChanged();  // the way back follows the state
 }
 
 void TfmStep3::ShowStatus()
@@ -185,7 +187,6 @@ void TfmStep3::Fail(const std::string& text)
 {
     EndEncoding();
     Enter(Stopped);
-    emit RunChanged();
     platform::MessageBoxA(this, text.c_str(), "Error", platform::MB_OK | platform::MB_ICONERROR);
 }
 
@@ -211,6 +212,8 @@ void TfmStep3::BeginRun()
     // The page outlives the set-up: m_work waits for it.
     m_work.Run(
         [job, this] {
+            // The run's threads start from here and inherit this: the window comes first.
+            platform::YieldToTheWindow();
             return CxSetUpRun(job, [this](CxRunStep step) {
                 if (step == CxRunStep::Prepare)
                     QMetaObject::invokeMethod(
@@ -233,7 +236,6 @@ void TfmStep3::RunSetUp(CxRunSetup setup)
         if (setup.step == CxRunStep::Create || setup.step == CxRunStep::LoadProfiles) {
             EndEncoding();
             Enter(Stopped);
-            emit RunChanged();
             if (setup.step == CxRunStep::Create) {
                 platform::MessageBoxA(this,
                                       "Quorlantix Converter requires Microsoft Media Encoder installed. Please visit "
@@ -256,7 +258,6 @@ void TfmStep3::RunSetUp(CxRunSetup setup)
     Enter(Running);
     tmState->start();
     m_endWatch.start();
-    emit RunChanged();
 }
 
 void TfmStep3::sbtnPauseClick()
@@ -285,7 +286,6 @@ void TfmStep3::sbtnPauseClick()
     }
     m_bEncoding = true;
     m_runClock.start();
-    emit RunChanged();
 }
 
 void TfmStep3::sbtnStopClick()
@@ -313,7 +313,6 @@ void TfmStep3::sbtnStopClick()
         [this](CxRunSetup) {
             m_stopping = false;
             Enter(Stopped);
-            emit RunChanged();
         });
 }
 

@@ -71,7 +71,7 @@ public:
     void tmStateTimer();
 
 signals:
-    // Whether a run exists changed (the main window decides about Prev).
+    // The state or the run changed (the main window decides about Prev).
     void RunChanged();
 
 private:

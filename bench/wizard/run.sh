@@ -8,8 +8,12 @@
 #  - a whole conversion of a 60-second DVD-like source to VGA High driven through the
 #    wizard's windows (page 3 polling and painting, offscreen), against qxconvert doing the
 #    same; goal <= 1.05
-#  - the longest time the user-interface thread was busy without returning to its event
-#    loop during that conversion; goal <= 16 ms
+#  - over the whole flow of that run (the source chosen and checked, the pages, Start,
+#    Pause, Start, Stop, Start and the conversion to the finished page): the most time the
+#    user-interface thread worked without returning to its event loop (goal <= 16 ms), and
+#    the longest wall-clock stall of that loop against an idle event loop on a thread
+#    beside it (at the same priority, over the same time: what the machine alone costs, on
+#    a shared virtual machine tens of milliseconds when its host runs something else)
 #   bench/wizard/run.sh [RUNS]      (after a build; RUNS defaults to 3; start-up runs 5x RUNS)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -25,8 +29,8 @@ now_ns() { date +%s%N; }
 startup() {  # PLATFORM-LABEL OUTPUT-DIR
   : >"$2/startup-program-$1.txt"; : >"$2/startup-peer-$1.txt"
   for ((i = 0; i < runs * 5; i++)); do
-    QX_BENCH_T0=$(now_ns) "$bin/quorlantix" 2>/dev/null | sed -n 's/^painted //p' >>"$2/startup-program-$1.txt"
-    QX_BENCH_T0=$(now_ns) "$bin/bench_minimal_window" 2>/dev/null | sed -n 's/^painted //p' >>"$2/startup-peer-$1.txt"
+    QX_BENCH_T0=$(now_ns) timeout 20 "$bin/quorlantix" 2>/dev/null | sed -n 's/^painted //p' >>"$2/startup-program-$1.txt"
+    QX_BENCH_T0=$(now_ns) timeout 20 "$bin/bench_minimal_window" 2>/dev/null | sed -n 's/^painted //p' >>"$2/startup-peer-$1.txt"
   done
   [ -s "$2/startup-program-$1.txt" ] && [ -s "$2/startup-peer-$1.txt" ] \
     || { echo "error: no start-up figures ($1)" >&2; exit 1; }
@@ -42,12 +46,14 @@ QT_QPA_PLATFORM=offscreen startup offscreen "$work"
 sp=$(median <"$work/startup-program-offscreen.txt"); sm=$(median <"$work/startup-peer-offscreen.txt")
 
 # The conversion, alternating with qxconvert.
-: >"$work/wizard.txt"; : >"$work/qxconvert.txt"; : >"$work/stall.txt"
+: >"$work/wizard.txt"; : >"$work/qxconvert.txt"; : >"$work/stall.txt"; : >"$work/busy.txt"; : >"$work/idle.txt"
 for ((i = 0; i < runs; i++)); do
   line=$(QT_QPA_PLATFORM=offscreen "$bin/bench_wizard" "$src" "$work/wizard-out.wmv" 2>/dev/null) || { echo "error: bench_wizard failed" >&2; exit 1; }
   echo "wizard: $line"
   echo "$line" | sed -n 's/^wizard \([0-9.]*\) s.*/\1/p' >>"$work/wizard.txt"
   echo "$line" | sed -n 's/.*longest stall \([0-9.]*\) ms.*/\1/p' >>"$work/stall.txt"
+  echo "$line" | sed -n 's/.*busiest \([0-9.]*\) ms.*/\1/p' >>"$work/busy.txt"
+  echo "$line" | sed -n 's/.*idle event loop beside it \([0-9.]*\) ms.*/\1/p' >>"$work/idle.txt"
   start=$(now_ns)
   "$bin/qxconvert" "$src" "$work/qxconvert-out.wmv" --screen vga --quality high >/dev/null 2>&1 \
     || { echo "error: qxconvert failed" >&2; exit 1; }
@@ -56,11 +62,14 @@ for ((i = 0; i < runs; i++)); do
 done
 cw=$(median <"$work/wizard.txt"); cq=$(median <"$work/qxconvert.txt")
 stall=$(sort -n "$work/stall.txt" | tail -1)
+busy=$(sort -n "$work/busy.txt" | tail -1)
+idle=$(sort -n "$work/idle.txt" | tail -1)
 
-awk -v xp="${xp:-0}" -v xm="${xm:-0}" -v sp="$sp" -v sm="$sm" -v cw="$cw" -v cq="$cq" -v stall="$stall" -v runs="$runs" 'BEGIN {
+awk -v xp="${xp:-0}" -v xm="${xm:-0}" -v sp="$sp" -v sm="$sm" -v cw="$cw" -v cq="$cq" -v stall="$stall" -v busy="$busy" -v idle="$idle" -v runs="$runs" 'BEGIN {
   if (xm > 0)
     printf "start-up      %.1f ms vs minimal window %.1f ms on X: ratio %.2f (median of %d; goal <= 1.5)\n", xp, xm, xp / xm, runs * 5
   printf "start-up      %.1f ms vs minimal window %.1f ms offscreen: ratio %.2f (median of %d; for information)\n", sp, sm, sp / sm, runs * 5
   printf "conversion    wizard %.2f s vs qxconvert %.2f s: ratio %.3f (median of %d; goal <= 1.05)\n", cw, cq, cw / cq, runs
-  printf "longest stall %.1f ms of the user-interface thread while converting (worst of %d; goal <= 16)\n", stall, runs
+  printf "busiest       %.1f ms of work on the user-interface thread without a turn of its loop, over the whole flow (worst of %d; goal <= 16)\n", busy, runs
+  printf "longest stall %.1f ms of its loop vs %.1f ms of an idle loop beside it: ratio %.2f (worst of %d; for information)\n", stall, idle, stall / idle, runs
 }'

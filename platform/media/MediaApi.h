@@ -13,7 +13,7 @@
 
 namespace platform::media {
 
-inline constexpr int kApiVersion = 1;
+inline constexpr int kApiVersion = 2;
 
 struct Api {
     int version;
@@ -25,6 +25,8 @@ struct Api {
     // The default sound device (see SoundOutput::Open); deleted through its virtual destructor.
     player::SoundOutput* (*openSound)(int rate, int channels, player::PcmFifo& fifo, player::MediaClock& clock,
                                       player::SoundFormat& chosen, std::function<void()> onFailed);
+    // Looks the sound devices up once, on the window's thread, before the first video.
+    void (*warmSound)();
 };
 
 }  // namespace platform::media

@@ -27,6 +27,7 @@ const platform::media::Api kApi{
     &OpenPlayback,
     &platform::player::ProbeDecodableVideo,
     &OpenSound,
+    &platform::player::WarmDeviceSound,
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "platform/Module.h"
 #include "platform/wmencoder/WMEncoder.h"
 
+#include <QCoreApplication>
+
 #include <dlfcn.h>
 #include <cstdio>
 #include <future>
@@ -38,12 +40,19 @@ const Api* Load()
 
 class Loader {
 public:
-    void Start()
+    // warmSound: once loaded, the sound devices are looked up on the application's thread.
+    void Start(bool warmSound = false)
     {
         std::lock_guard lock(m_mutex);
         if (!m_started) {
             m_started = true;
-            m_api = std::async(std::launch::async, &Load).share();
+            m_api = std::async(std::launch::async, [warmSound] {
+                        const Api* api = Load();
+                        if (api && warmSound && QCoreApplication::instance())
+                            QMetaObject::invokeMethod(
+                                    QCoreApplication::instance(), [api] { api->warmSound(); }, Qt::QueuedConnection);
+                        return api;
+                    }).share();
         }
     }
     const Api* Get()
@@ -82,7 +91,7 @@ void RegisterEncoderServer()
 
 void Preload()
 {
-    TheLoader().Start();
+    TheLoader().Start(true);
 }
 
 bool Available()

@@ -12,7 +12,10 @@ namespace platform::media {
 // loaded when the first object is made.
 void RegisterEncoderServer();
 
-// Starts loading the module on a thread of its own, so that it is ready when needed.
+// Starts loading the module on a thread of its own, so that it is ready when needed;
+// once it is, the sound devices are looked up at the application's next turn (the first
+// look connects to the sound server, which can take tens of milliseconds), so that the
+// first video's sound opens at once.
 void Preload();
 
 // Whether the module is (or can be) loaded; loads it if it was not.

@@ -70,6 +70,11 @@ private:
 
 }  // namespace
 
+void WarmDeviceSound()
+{
+    DefaultSoundOutput();
+}
+
 std::unique_ptr<SoundOutput> OpenDeviceSound(int rate, int channels, PcmFifo& fifo, MediaClock& clock,
                                              SoundFormat& chosen, std::function<void()> onFailed)
 {

@@ -14,6 +14,7 @@ extern "C" {
 #include "SoundStream.h"
 #include "platform/AvPointers.h"
 #include "platform/FFmpegCompat.h"
+#include "platform/ThreadPriority.h"
 #include "platform/VideoRotation.h"
 #include "platform/source/MediaSource.h"
 
@@ -21,7 +22,6 @@ extern "C" {
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -209,7 +209,7 @@ struct FilePlayback::Impl {
             videoThread = std::thread([this] {
                 // The preview's pictures yield to a conversion running beside them: a late
                 // picture is dropped, a slower conversion is not. Sound keeps its priority.
-                ::setpriority(PRIO_PROCESS, ::gettid(), 10);
+                YieldToTheWindow();
                 VideoLoop();
             });
         if (audioIndex >= 0)

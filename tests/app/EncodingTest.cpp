@@ -19,6 +19,9 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -209,6 +212,85 @@ TEST(Encoding, ARunThatBreaksOffIsNeverCalledFinished)
     server.runState = platform::wmenc::WMENC_ENCODER_STOPPED;
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.Main().CurrentPage() == 3; }, 5000));
     EXPECT_TRUE(w.boxes.boxes.empty());
+}
+
+// A call of the encoder held until the test lets it go, so that the window can be seen
+// while the set-up or the stop is under way beside it.
+class HeldCall {
+public:
+    HeldCall(qxtest::FakeEncoderServer& server, std::string name) : m_name(std::move(name))
+    {
+        server.onCall = [this](const std::string& call) {
+            if (call != m_name)
+                return;
+            m_reached = true;
+            while (!m_released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+    }
+    bool Reached() { return QTest::qWaitFor([&] { return m_reached.load(); }, 5000); }
+    void Release() { m_released = true; }
+
+private:
+    std::string m_name;
+    std::atomic<bool> m_reached{false}, m_released{false};
+};
+
+TEST(Encoding, TheSetUpAndTheStopRunBesideTheWindowShowingTheDesignedStates)
+{
+    qxtest::FakeEncoderServer server;
+    Wizard w;
+    ToEncodingPage(w, w.Path("out.wmv"));
+    TfmStep3& p = w.Page3();
+    for (const char* held : {"Encoder.get_SourceGroupCollection", "Encoder.PrepareToEncode"}) {
+        SCOPED_TRACE(held);
+        const bool preparing = std::string(held) == "Encoder.PrepareToEncode";
+        HeldCall call(server, held);
+        server.runState = platform::wmenc::WMENC_ENCODER_RUNNING;
+        p.sbtnPause->Click();  // Start
+        ASSERT_TRUE(call.Reached());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p.PageState() == (preparing ? TfmStep3::Preparing : TfmStep3::Initializing); }, 5000));
+        EXPECT_EQ(p.lblStatus->text(), preparing ? "Preparing encoding process..." : "Initializing encoder...");
+        EXPECT_FALSE(p.sbtnPause->isEnabled());
+        EXPECT_FALSE(p.sbtnStop->isEnabled());
+        EXPECT_FALSE(w.Main().sbtnPrev->isEnabled());
+        EXPECT_NE(QApplication::overrideCursor(), nullptr) << "the hourglass";
+        QTest::qWait(50);  // the window goes on drawing meanwhile
+        call.Release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.Settled(); }, 5000));
+        EXPECT_EQ(p.PageState(), TfmStep3::Running);
+        EXPECT_TRUE(p.sbtnStop->isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+        // Stop: the end of the file is written beside the window; the page then says so.
+        HeldCall stop(server, "Encoder.Stop");
+        w.boxes.answer = platform::IDYES;
+        p.sbtnStop->Click();
+        ASSERT_TRUE(stop.Reached());
+        EXPECT_FALSE(p.sbtnPause->isEnabled());
+        EXPECT_FALSE(p.sbtnStop->isEnabled());
+        EXPECT_FALSE(w.Main().sbtnPrev->isEnabled()) << "no way back before the file is whole";
+        stop.Release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.Settled(); }, 5000));
+        EXPECT_EQ(p.PageState(), TfmStep3::Stopped);
+        EXPECT_EQ(p.lblStatus->text(), "Encoding process stopped.");
+        EXPECT_TRUE(w.Main().sbtnPrev->isEnabled());
+        w.boxes.boxes.clear();
+        server.onCall = nullptr;
+    }
+
+    // Closing the window while a set-up is under way waits for it and leaves nothing running.
+    HeldCall call(server, "Encoder.PrepareToEncode");
+    p.sbtnPause->Click();
+    ASSERT_TRUE(call.Reached());
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        call.Release();
+    });
+    EXPECT_TRUE(w.Close());
+    release.join();
+    EXPECT_EQ(p.m_pCxEncoder, nullptr);
+    server.onCall = nullptr;
 }
 
 TEST(Encoding, WithoutTheEncoderTheUserIsSentToThePrerequisites)

@@ -79,6 +79,36 @@ TEST(Wizard, StartsOnPageOneWithTheDefaultOutputAndTheStoredSettings)
     EXPECT_FALSE(m.sfmMain->TitleBarButtons()->Item(2)->Visible()) << "no maximise button";
 }
 
+TEST(Wizard, NextWaitsForTheCheckOfTheSourceAndThenGoesOnByItself)
+{
+    Wizard w;
+    w.Choose(qxtest::WizardSource(), w.Path("out.wmv"));
+    w.Main().sbtnNext->Click();
+    // The check runs beside the window; its answer comes through the event loop.
+    EXPECT_EQ(w.Main().CurrentPage(), 0);
+    EXPECT_TRUE(w.Page1().Checking());
+    EXPECT_TRUE(w.Page1().lblChecking->isVisibleTo(&w.Main()));
+    EXPECT_EQ(w.Page1().lblChecking->text(), "Checking the video file...");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Main().CurrentPage() == 1; }, 5000)) << "Next goes on once the answer is in";
+    EXPECT_FALSE(w.Page1().lblChecking->isVisibleTo(&w.Main()));
+    EXPECT_TRUE(w.boxes.boxes.empty());
+
+    // Back on page 1 the same source is known: Next goes on at once.
+    w.Prev();
+    w.Choose(qxtest::WizardSource(), w.Path("out.wmv"));
+    w.Main().sbtnNext->Click();
+    EXPECT_EQ(w.Main().CurrentPage(), 1);
+
+    // A source changed while its check runs: the stale answer is dropped.
+    w.Prev();
+    w.Page1().UseSource(QString::fromStdString(qxtest::WizardSource()));
+    w.Page1().edtFile->setText(QString::fromStdString(w.Path("missing.vob")));
+    w.Next();
+    EXPECT_EQ(w.Main().CurrentPage(), 0);
+    ASSERT_EQ(w.boxes.boxes.size(), 1u);
+    EXPECT_EQ(w.boxes.boxes[0].Line(), "Error: Invalid source video file. Please choose the file you want to convert.");
+}
+
 TEST(Wizard, PageOneRefusesWhatCannotBeConverted)
 {
     Wizard w;

@@ -351,6 +351,8 @@ FakeEncoderServer::~FakeEncoderServer()
 HRESULT FakeEncoderServer::Call(const std::string& name, const std::string& arg)
 {
     const std::string full = arg.empty() ? name : name + "(" + arg + ")";
+    if (onCall)
+        onCall(name);
     m_log.push_back(full);
     return m_failing.count(name) || m_failing.count(full) ? kFailure : S_OK;
 }

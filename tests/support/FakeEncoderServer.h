@@ -8,6 +8,7 @@
 #include "platform/com/Com.h"
 #include "platform/wmencoder/WMEncoder.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -69,6 +70,10 @@ public:
     platform::wmenc::WMENC_ENCODER_STATE runState = platform::wmenc::WMENC_ENCODER_STOPPED;
     platform::HRESULT errorState = platform::S_OK;
     std::u16string errorText;
+
+    // Called with every call's name before it is answered, on the caller's thread: a
+    // test may hold a call there to see what the window shows meanwhile.
+    std::function<void(const std::string& name)> onCall;
 
     // What it was given.
     platform::IDispatch* groupProfile = nullptr;  // the last group's profile
