@@ -82,7 +82,12 @@ TsuiCustomButton::TsuiCustomButton(QWidget* parent)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
 }
 
-TsuiCustomButton::~TsuiCustomButton() = default;
+TsuiCustomButton::~TsuiCustomButton()
+{
+    // ~QWidget still moves the focus away from a focused button, which must not reach
+    // FocusChanged of a button already half gone.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void TsuiCustomButton::SetAutoSize(bool on)
 {

@@ -7,6 +7,12 @@ TsuiRadioButton::TsuiRadioButton(QWidget* parent) : TsuiCheckBox(parent)
     connect(qApp, &QApplication::focusChanged, this, &TsuiRadioButton::FocusMoved);
 }
 
+TsuiRadioButton::~TsuiRadioButton()
+{
+    // ~QWidget still moves the focus away from a focused radio button: not to FocusMoved.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 void TsuiRadioButton::CheckStateChanged()
 {
     if (!Checked())

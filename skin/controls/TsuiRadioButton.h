@@ -10,6 +10,7 @@ class TsuiRadioButton : public TsuiCheckBox {
 
 public:
     explicit TsuiRadioButton(QWidget* parent = nullptr);
+    ~TsuiRadioButton() override;
 
     int GroupIndex() const { return m_groupIndex; }
     void SetGroupIndex(int index) { m_groupIndex = index; }
