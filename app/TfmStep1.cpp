@@ -8,6 +8,7 @@
 #include "platform/player/TWindowsMediaPlayer.h"
 #include "skin/ThemeManager.h"
 #include "skin/controls/TsuiButton.h"
+#include "skin/controls/SuiAccessible.h"
 #include "skin/controls/TsuiEdit.h"
 #include "skin/controls/TsuiGroupBox.h"
 #include "skin/controls/TsuiRadioButton.h"
@@ -84,6 +85,12 @@ TfmStep1::TfmStep1(QWidget* parent) : WizardPage(parent, QSize(688, 297), "pMain
     rbtnPPCWide = DesignRadio(suiGroupBox2, "rbtnPPCWide", "Pocket PC Wide Screen Video (320*200)", 11, 80);
     rbtnPPCVGA = DesignRadio(suiGroupBox2, "rbtnPPCVGA", "Pocket PC VGA Video (640*480)", 11, 104);
     srbtnPPCStd->SetChecked(true);
+    // For screen readers: the boxes are named by their group's caption, the "..." buttons
+    // described by what they choose.
+    edtFile->setAccessibleName(SuiLabelFor(edtFile));
+    edtOutput->setAccessibleName(SuiLabelFor(edtOutput));
+    sbtnBrowse->setAccessibleDescription(QStringLiteral("Choose the video file to convert"));
+    sbtnBrowse1->setAccessibleDescription(QStringLiteral("Choose where the converted video goes"));
 
     Label1 = DesignLabel(pMain, "Label1", "Click the <Next> button to continue  conversion ...", 18, 264, true);
     // Ours: shown while the source is being looked into, under the designed line.
@@ -94,12 +101,8 @@ TfmStep1::TfmStep1(QWidget* parent) : WizardPage(parent, QSize(688, 297), "pMain
     edtFile->setAcceptDrops(false);
     edtOutput->setAcceptDrops(false);
 
-    setTabOrder(sbtnBrowse, edtFile);
-    setTabOrder(edtFile, edtOutput);
-    setTabOrder(edtOutput, sbtnBrowse1);
-    setTabOrder(sbtnBrowse1, srbtnPPCStd);
-    setTabOrder(srbtnPPCStd, rbtnPPCWide);
-    setTabOrder(rbtnPPCWide, rbtnPPCVGA);
+    // The first group (its "..." first), the player, the second group.
+    SetTabOrder({sbtnBrowse, edtFile, wmpMain, edtOutput, sbtnBrowse1, srbtnPPCStd, rbtnPPCWide, rbtnPPCVGA});
 
     skinMain->SetList({"suiGroupBox1", "sbtnBrowse", "edtFile", "suiGroupBox2", "srbtnPPCStd", "rbtnPPCWide",
                        "edtOutput", "sbtnBrowse1", "rbtnPPCVGA"});

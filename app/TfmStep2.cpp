@@ -2,6 +2,7 @@
 
 #include "DesignControls.h"
 #include "TfmMain.h"
+#include "platform/player/TWindowsMediaPlayer.h"
 #include "skin/ThemeManager.h"
 #include "skin/controls/TsuiCheckBox.h"
 #include "skin/controls/TsuiGroupBox.h"
@@ -51,14 +52,15 @@ TfmStep2::TfmStep2(QWidget* parent) : WizardPage(parent, QSize(688, 298), "pClie
     QWidget* panel = Panel();
 
     suiGroupBox1 = Group(panel, "suiGroupBox1", " Crop Video ( Pixels ) ", QRect(22, 19, 283, 87));
-    DesignLabel(suiGroupBox1, "Label2", "Top", 16, 28);
-    seTop = Spin(suiGroupBox1, "seTop", QRect(48, 26, 72, 19));
-    DesignLabel(suiGroupBox1, "Label3", "Right", 137, 30);
-    seRight = Spin(suiGroupBox1, "seRight", QRect(179, 27, 74, 19));
-    DesignLabel(suiGroupBox1, "Label4", "Left", 18, 57);
-    seLeft = Spin(suiGroupBox1, "seLeft", QRect(48, 55, 72, 19));
-    DesignLabel(suiGroupBox1, "Label5", "Bottom", 138, 60);
-    seBottom = Spin(suiGroupBox1, "seBottom", QRect(179, 55, 74, 19));
+    // Each label names the box beside it for screen readers (its buddy).
+    QLabel* label = DesignLabel(suiGroupBox1, "Label2", "Top", 16, 28);
+    label->setBuddy(seTop = Spin(suiGroupBox1, "seTop", QRect(48, 26, 72, 19)));
+    label = DesignLabel(suiGroupBox1, "Label3", "Right", 137, 30);
+    label->setBuddy(seRight = Spin(suiGroupBox1, "seRight", QRect(179, 27, 74, 19)));
+    label = DesignLabel(suiGroupBox1, "Label4", "Left", 18, 57);
+    label->setBuddy(seLeft = Spin(suiGroupBox1, "seLeft", QRect(48, 55, 72, 19)));
+    label = DesignLabel(suiGroupBox1, "Label5", "Bottom", 138, 60);
+    label->setBuddy(seBottom = Spin(suiGroupBox1, "seBottom", QRect(179, 55, 74, 19)));
 
     // 48 blanks leave the frame open under the check box drawn over it.
     suiGroupBox2 = Group(panel, "suiGroupBox2", QString(48, QLatin1Char(' ')), QRect(22, 110, 283, 86));
@@ -67,11 +69,11 @@ TfmStep2::TfmStep2(QWidget* parent) : WizardPage(parent, QSize(688, 298), "pClie
     scbxEnable->SetAutoSize(false);
     scbxEnable->setGeometry(10, -3, 144, 21);
     scbxEnable->SetCaption("Enable Output Restriction");
-    DesignLabel(suiGroupBox2, "Label6", "File Size:", 15, 29);
-    seSize = Spin(suiGroupBox2, "seSize", QRect(71, 25, 121, 19));
+    label = DesignLabel(suiGroupBox2, "Label6", "File Size:", 15, 29);
+    label->setBuddy(seSize = Spin(suiGroupBox2, "seSize", QRect(71, 25, 121, 19)));
     DesignLabel(suiGroupBox2, "Label8", "KB Max.", 201, 28);
-    DesignLabel(suiGroupBox2, "Label7", "Duration:", 17, 54);
-    seDuration = Spin(suiGroupBox2, "seDuration", QRect(71, 51, 121, 19));
+    label = DesignLabel(suiGroupBox2, "Label7", "Duration:", 17, 54);
+    label->setBuddy(seDuration = Spin(suiGroupBox2, "seDuration", QRect(71, 51, 121, 19)));
     DesignLabel(suiGroupBox2, "Label9", "Minutes Max.", 202, 50);
 
     suiGroupBox3 = Group(panel, "suiGroupBox3", "Output Quality", QRect(22, 200, 285, 52));
@@ -82,6 +84,8 @@ TfmStep2::TfmStep2(QWidget* parent) : WizardPage(parent, QSize(688, 298), "pClie
 
     Label1 = DesignLabel(panel, "Label1", "Click the <Next> button to continue  conversion ...", 24, 256, true);
 
+    // As the page reads: the crop rows, the restriction, the quality, then the player.
+    SetTabOrder({seTop, seRight, seLeft, seBottom, scbxEnable, seSize, seDuration, rbtnH, rbtnM, rbtnL, wmpMain});
     skinMain->SetList({"scbxEnable"});
     connect(scbxEnable, &TsuiCheckBox::OnClick, this, &TfmStep2::scbxEnableClick);
     scbxEnableClick();

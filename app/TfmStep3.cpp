@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ThreadPriority.h"
 #include "platform/wmencoder/WMEncoder.h"
+#include "platform/player/TWindowsMediaPlayer.h"
 #include "skin/ThemeManager.h"
 #include "skin/controls/TsuiButton.h"
 #include "skin/controls/TsuiGroupBox.h"
@@ -65,9 +66,7 @@ TfmStep3::TfmStep3(QWidget* parent) : WizardPage(parent, QSize(688, 297), "pMain
     tmState->setObjectName("tmState");
     tmState->setInterval(500);
 
-    setTabOrder(pMovie, suiGroupBox1);
-    setTabOrder(suiGroupBox1, sbtnPause);
-    setTabOrder(sbtnPause, sbtnStop);
+    SetTabOrder({wmpMain, sbtnPause, sbtnStop});  // the player, then the status box's buttons
     skinMain->SetList({"suiGroupBox1", "sbtnPause", "sbtnStop", "spbProgress"});
 
     connect(sbtnPause, &TsuiButton::OnClick, this, &TfmStep3::sbtnPauseClick);

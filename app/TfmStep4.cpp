@@ -30,9 +30,7 @@ TfmStep4::TfmStep4(QWidget* parent) : WizardPage(parent, QSize(688, 297), "pMain
     lblNote = DesignLabel(Panel(), "lblNote", QString(), suiGroupBox1->x() + 2, suiGroupBox1->geometry().bottom() + 8, true);
     lblNote->setWordWrap(true);
 
-    setTabOrder(sbtnPrview, sbtnCopy);
-    setTabOrder(sbtnCopy, sbtnStart);
-    setTabOrder(sbtnStart, sbtnClose);
+    SetTabOrder({sbtnPrview, sbtnCopy, sbtnStart, sbtnClose, wmpMain});  // the buttons, then the player beside them
     skinMain->SetList({"suiGroupBox1", "sbtnPrview", "sbtnCopy", "sbtnStart", "sbtnClose"});
     connect(sbtnPrview, &TsuiButton::OnClick, this, &TfmStep4::sbtnPrviewClick);
     connect(sbtnCopy, &TsuiButton::OnClick, this, &TfmStep4::sbtnCopyClick);

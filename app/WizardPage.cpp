@@ -18,3 +18,13 @@ WizardPage::WizardPage(QWidget* parent, QSize size, const char* panelName) : QWi
     skinMain = new TsuiThemeManager(this);
     skinMain->setObjectName("skinMain");
 }
+
+void WizardPage::SetTabOrder(std::initializer_list<QWidget*> order)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* control : order) {
+        if (previous)
+            setTabOrder(previous, control);
+        previous = control;
+    }
+}

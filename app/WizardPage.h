@@ -6,6 +6,7 @@
 #include "PlainPanel.h"
 
 #include <QWidget>
+#include <initializer_list>
 
 class TsuiThemeManager;
 namespace platform {
@@ -27,6 +28,10 @@ public:
     PlainPanel* pMovie;
     platform::TWindowsMediaPlayer* wmpMain;
     TsuiThemeManager* skinMain;
+
+protected:
+    // Tab and Shift+Tab visit these controls in this order (the player among them).
+    void SetTabOrder(std::initializer_list<QWidget*> order);
 
 private:
     PlainPanel* m_panel;

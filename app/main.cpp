@@ -6,9 +6,11 @@
 #include "TfmStep1.h"
 #include "platform/MessageBox.h"
 #include "platform/media/MediaModule.h"
+#include "platform/player/PlayerAccessible.h"
 #include "skin/Resources.h"
 #include "skin/SuiApplication.h"
 #include "skin/Themes.h"
+#include "skin/controls/SuiAccessible.h"
 
 #include <QFileInfo>
 #include <QEvent>
@@ -70,6 +72,9 @@ int main(int argc, char** argv)
         PreloadBitmapResources(pictures);
     });
     TsuiApplication app(argc, argv);
+    // What screen readers learn of the skinned windows and the player.
+    SuiInstallAccessibility();
+    platform::InstallPlayerAccessibility();
     try {
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(LoadBitmapResource("MAINICON"))));
         platform::media::RegisterEncoderServer();

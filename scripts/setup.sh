@@ -15,6 +15,8 @@ QX_PACKAGES=(
   desktop-file-utils appstream groff-base man-db dpkg-dev lintian
   # window-system tests: X with a window manager, and a Wayland compositor
   xvfb openbox xdotool x11-utils weston qt6-wayland
+  # accessibility tests: a session bus, AT-SPI's bus and registry, and a client of it
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )
 
 # Says so when this is not one of the Debian releases the set-up is made for.

@@ -1,5 +1,7 @@
 #include "TsuiTitleBar.h"
 
+#include "SuiAccessibleEvents.h"
+
 #include "SuiPicture.h"
 #include "SuiScreen.h"
 #include "Resources.h"
@@ -218,6 +220,9 @@ void TsuiTitleBar::SetCaption(const QString& caption)
 {
     m_caption = caption;
     update();
+    SuiAccessibleNameChanged(this);
+    if (window() != this)
+        SuiAccessibleNameChanged(window());  // a skinned window is named by its caption
 }
 
 void TsuiTitleBar::SetFont(const QFont& font)

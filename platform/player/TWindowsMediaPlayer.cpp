@@ -5,6 +5,7 @@
 #include "TransportBar.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
@@ -37,7 +38,7 @@ QRect Fit(QSize display, const QRect& area)
 TWindowsMediaPlayer::TWindowsMediaPlayer(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);  // the keyboard reaches its controls too
     m_bar = new TransportBar(this);
     m_bar->SetVolume(m_volume);
     connect(m_bar, &TransportBar::PlayPauseClicked, this, [this] { m_state == PlayState::Playing ? Pause() : Play(); });
@@ -447,8 +448,14 @@ void TWindowsMediaPlayer::paintEvent(QPaintEvent* e)
     const QRegion black = QRegion(area).subtracted(picture) & e->region();
     for (const QRect& r : black)
         p.fillRect(r, Qt::black);
-    if (!shown || picture.isEmpty())
-        return;
+    if (shown && !picture.isEmpty())
+        PaintPicture(p, picture);
+    if (m_focusShown && hasFocus())
+        PaintFocus(p);
+}
+
+void TWindowsMediaPlayer::PaintPicture(QPainter& p, const QRect& picture)
+{
     if (m_picture.size() == picture.size()) {
         p.drawImage(picture.topLeft(), m_picture);
     } else {
@@ -456,6 +463,57 @@ void TWindowsMediaPlayer::paintEvent(QPaintEvent* e)
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(picture, m_picture);
     }
+}
+
+void TWindowsMediaPlayer::PaintFocus(QPainter& p)
+{
+    // A dotted frame just inside the panel, over picture and black alike.
+    const QRect frame = VideoArea().adjusted(1, 1, -2, -2);
+    if (frame.isEmpty())
+        return;
+    QPen pen(QColor(0xe4, 0xe7, 0xeb), 1, Qt::DotLine);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(frame);
+}
+
+void TWindowsMediaPlayer::keyPressEvent(QKeyEvent* e)
+{
+    constexpr std::int64_t kStep = 5 * kSecond;
+    if (!m_focusShown) {
+        m_focusShown = true;  // a key tells it is the keyboard's now
+        update(VideoArea());
+    }
+    switch (e->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: m_bar->Press(TransportBar::Part::PlayPause); break;
+    case Qt::Key_Left: m_bar->RequestSeek(PositionUs() - kStep); break;
+    case Qt::Key_Right: m_bar->RequestSeek(PositionUs() + kStep); break;
+    case Qt::Key_Home: m_bar->RequestSeek(0); break;
+    case Qt::Key_Up: m_bar->RequestVolume(m_volume + 10); break;
+    case Qt::Key_Down: m_bar->RequestVolume(m_volume - 10); break;
+    case Qt::Key_M: m_bar->Press(TransportBar::Part::Mute); break;
+    default: QWidget::keyPressEvent(e); return;
+    }
+    e->accept();
+}
+
+void TWindowsMediaPlayer::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    // The frame shows where the keyboard is; a click or a window's first focus leaves
+    // the picture as it is.
+    const Qt::FocusReason r = e->reason();
+    m_focusShown = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
+    update(VideoArea());
+}
+
+void TWindowsMediaPlayer::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    m_focusShown = false;
+    update(VideoArea());
 }
 
 void TWindowsMediaPlayer::contextMenuEvent(QContextMenuEvent* e)

@@ -7,6 +7,8 @@
 // on the system clock.
 
 #include <QImage>
+
+class QPainter;
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -73,6 +75,11 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    // With the focus: Space or Enter plays or pauses, Left and Right seek 5 seconds,
+    // Home goes to the start, Up and Down change the volume, M mutes.
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     enum class Event { Opened, Failed, Frame };
@@ -91,6 +98,8 @@ private:
     void ApplyVolume();
     void UpdateControls();
     void LayoutChildren();
+    void PaintPicture(QPainter& p, const QRect& picture);
+    void PaintFocus(QPainter& p);
 
     QString m_url;
     QString m_uiMode = QStringLiteral("full");
@@ -110,6 +119,7 @@ private:
     std::int64_t m_endUs = 0;
     QTimer m_tick;
     TransportBar* m_bar = nullptr;
+    bool m_focusShown = false;  // the keyboard brought the focus: the frame shows it
 };
 
 }  // namespace platform

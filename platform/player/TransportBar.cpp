@@ -1,5 +1,7 @@
 #include "TransportBar.h"
 
+#include "PlayerAccessible.h"
+
 #include <QHelpEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -64,6 +66,7 @@ void TransportBar::SetMediaState(bool hasMedia, bool playing)
     m_hasMedia = hasMedia;
     m_playing = playing;
     update();
+    PlayerPartChanged(this, Part::PlayPause, QAccessible::NameChanged);
 }
 
 void TransportBar::SetTimes(std::int64_t positionUs, std::int64_t durationUs, bool seekable)
@@ -91,6 +94,7 @@ void TransportBar::SetVolume(int volume)
         return;
     m_volume = volume;
     update(PartRect(Part::Volume));
+    PlayerPartChanged(this, Part::Volume, QAccessible::ValueChanged);
 }
 
 void TransportBar::SetMuted(bool muted)
@@ -99,6 +103,44 @@ void TransportBar::SetMuted(bool muted)
         return;
     m_muted = muted;
     update();
+    PlayerPartChanged(this, Part::Mute, QAccessible::StateChanged);
+}
+
+void TransportBar::Press(Part part)
+{
+    switch (part) {
+    case Part::PlayPause:
+        if (m_hasMedia)
+            emit PlayPauseClicked();
+        break;
+    case Part::Stop:
+        if (m_hasMedia)
+            emit StopClicked();
+        break;
+    case Part::Mute:
+        emit MuteClicked();
+        break;
+    default:
+        break;
+    }
+}
+
+void TransportBar::RequestSeek(std::int64_t positionUs)
+{
+    if (!Seekable())
+        return;
+    m_positionUs = std::clamp<std::int64_t>(positionUs, 0, m_durationUs);
+    update();
+    emit SeekRequested(m_positionUs);
+}
+
+void TransportBar::RequestVolume(int volume)
+{
+    volume = std::clamp(volume, 0, 100);
+    if (volume == m_volume)
+        return;
+    SetVolume(volume);
+    emit VolumeChanged(volume);
 }
 
 QRect TransportBar::PartRect(Part part) const

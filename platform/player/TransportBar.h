@@ -21,6 +21,20 @@ public:
     void SetMuted(bool muted);
 
     QRect PartRect(Part part) const;
+
+    // What the bar shows, for the player's keys and for screen readers.
+    bool HasMedia() const { return m_hasMedia; }
+    bool Playing() const { return m_playing; }
+    bool Seekable() const { return m_hasMedia && m_seekable && m_durationUs > 0; }
+    std::int64_t PositionUs() const { return m_positionUs; }
+    std::int64_t DurationUs() const { return m_durationUs; }
+    int Volume() const { return m_volume; }
+    bool Muted() const { return m_muted; }
+    // As a click on a button (PlayPause, Stop, Mute): reports it unless it is off now.
+    void Press(Part part);
+    // As a drag of the seek bar or the volume slider to a value.
+    void RequestSeek(std::int64_t positionUs);
+    void RequestVolume(int volume);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -97,7 +97,9 @@ void TsuiButton::PaintText(QPainter& canvas, const QString& caption)
 
 void TsuiButton::PaintFocus(QPainter& canvas)
 {
-    if (UIStyle() == Sui::MacOS || UIStyle() == Sui::BlueGlass)
+    // These looks show the focus by a bold caption; a caption bold already (the wizard's
+    // bottom buttons, the "..." buttons) would show nothing, so it gets the rectangle.
+    if ((UIStyle() == Sui::MacOS || UIStyle() == Sui::BlueGlass) && !font().bold())
         SetBoldCaption(true);
     else
         TsuiCustomButton::PaintFocus(canvas);

@@ -1,5 +1,6 @@
 #include "TsuiCheckBox.h"
 
+#include "skin/SuiAccessibleEvents.h"
 #include "skin/SuiPicture.h"
 #include "skin/controls/TsuiCustomButton.h"
 
@@ -24,6 +25,9 @@ void TsuiCheckBox::SetChecked(bool checked)
         return;
     m_checked = checked;
     update();
+    QAccessible::State changed;
+    changed.checked = true;
+    SuiAccessibleStateChanged(this, changed);
     CheckStateChanged();
 }
 
@@ -76,6 +80,7 @@ void TsuiCheckBox::SetCaption(const QString& caption)
     UpdateAccelerator();
     AdjustAutoSize();
     update();
+    SuiAccessibleNameChanged(this);
 }
 
 void TsuiCheckBox::SetTabStop(bool on)

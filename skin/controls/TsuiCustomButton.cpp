@@ -1,5 +1,6 @@
 #include "TsuiCustomButton.h"
 
+#include "skin/SuiAccessibleEvents.h"
 #include "skin/SuiPicture.h"
 
 #include <QApplication>
@@ -113,6 +114,7 @@ void TsuiCustomButton::SetCaption(const QString& caption)
     UpdateAccelerator();
     CaptionChanged();
     update();
+    SuiAccessibleNameChanged(this);
 }
 
 void TsuiCustomButton::UpdateAccelerator()

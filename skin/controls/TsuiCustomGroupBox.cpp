@@ -1,5 +1,6 @@
 #include "TsuiCustomGroupBox.h"
 
+#include "skin/SuiAccessibleEvents.h"
 #include "skin/SuiLook.h"
 
 #include <QEvent>
@@ -42,6 +43,7 @@ void TsuiCustomGroupBox::SetCaption(const QString& caption)
 {
     m_caption = caption;
     update();
+    SuiAccessibleNameChanged(this);
 }
 
 void TsuiCustomGroupBox::SetUIStyle(TsuiUIStyle look)

@@ -1,5 +1,6 @@
 #include "TsuiProgressBar.h"
 
+#include "skin/SuiAccessibleEvents.h"
 #include "skin/SuiPicture.h"
 
 #include <QPainter>
@@ -45,6 +46,7 @@ void TsuiProgressBar::SetPosition(int position)
         return;
     m_position = position;
     update();
+    SuiAccessibleValueChanged(this, m_position);
 }
 
 void TsuiProgressBar::SetMax(int max)
@@ -62,6 +64,9 @@ void TsuiProgressBar::SetMarquee(bool on)
     m_sweep = 0;
     UpdateTimer();
     update();
+    QAccessible::State changed;
+    changed.busy = true;
+    SuiAccessibleStateChanged(this, changed);
 }
 
 void TsuiProgressBar::Step()

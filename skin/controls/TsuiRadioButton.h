@@ -22,9 +22,13 @@ protected:
     void DoClick() override;
     bool WantKeyUp() const override { return false; }
     bool WantsDoubleClicks() const override { return true; }
+    // The arrow keys move to the next or the previous radio button of the same group (in
+    // the tab order, round the end) and choose it, as in any dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void UnCheckGroup();
+    TsuiRadioButton* Neighbour(bool forward) const;
     void FocusMoved(QWidget* old, QWidget* now);
 
     int m_groupIndex = 0;

@@ -1,5 +1,6 @@
 #include "TsuiSpinEdit.h"
 
+#include "skin/SuiAccessibleEvents.h"
 #include "skin/SuiPicture.h"
 #include "skin/controls/TsuiCustomButton.h"
 #include "skin/controls/TsuiSpinButtons.h"
@@ -24,6 +25,7 @@ TsuiSpinEdit::TsuiSpinEdit(QWidget* parent)
     connect(m_button, &TsuiSpinButtons::OnUpClick, this, &TsuiSpinEdit::UpClick);
     connect(m_button, &TsuiSpinButtons::OnDownClick, this, &TsuiSpinEdit::DownClick);
     setText(QStringLiteral("0"));
+    connect(this, &QLineEdit::textChanged, this, [this] { SuiAccessibleValueChanged(this, Value()); });
     resize(121, 21);
     SetUIStyle(GetSUIFormStyle(parent ? parent->window() : nullptr));
     PlaceButtons();

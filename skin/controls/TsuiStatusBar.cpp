@@ -1,5 +1,7 @@
 #include "TsuiStatusBar.h"
 
+#include "skin/SuiAccessibleEvents.h"
+
 #include "skin/SuiPicture.h"
 
 #include <QMouseEvent>
@@ -62,6 +64,7 @@ void TsuiStatusBar::SetSimpleText(const QString& text)
 {
     m_simpleText = text;
     update();
+    SuiAccessibleNameChanged(this);
 }
 
 void TsuiStatusBar::SetSizeGrip(bool on)
@@ -74,6 +77,7 @@ void TsuiStatusBar::SetPanels(const QList<Panel>& panels)
 {
     m_panels = panels;
     update();
+    SuiAccessibleNameChanged(this);
 }
 
 void TsuiStatusBar::SetPanelText(int index, const QString& text)
@@ -82,6 +86,7 @@ void TsuiStatusBar::SetPanelText(int index, const QString& text)
         return;
     m_panels[index].text = text;
     update();
+    SuiAccessibleNameChanged(this);
 }
 
 bool TsuiStatusBar::ParentSizeable() const

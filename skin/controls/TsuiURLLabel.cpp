@@ -2,7 +2,9 @@
 
 #include "platform/Shell.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 TsuiURLLabel::TsuiURLLabel(QWidget* parent)
     : QLabel(parent),
@@ -15,6 +17,7 @@ TsuiURLLabel::TsuiURLLabel(QWidget* parent)
     setFont(underlined);
     SetFontColor(m_linkColor);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     SetCaption(QStringLiteral("Visit our web site"));
 }
 
@@ -93,4 +96,25 @@ void TsuiURLLabel::leaveEvent(QEvent* event)
 {
     QLabel::leaveEvent(event);
     SetFontColor(m_linkColor);
+}
+
+void TsuiURLLabel::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        Click();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void TsuiURLLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -49,6 +49,10 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // From the keyboard too: Tab reaches it, Enter or Space opens it, a dotted rectangle
+    // shows the focus.
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -26,6 +26,8 @@ void ShowActive(QWidget* window)
     window->show();
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    // The widget side follows the window system's a turn later (a dialog over its owner).
+    EXPECT_TRUE(QTest::qWaitFor([window] { return window->isActiveWindow(); }, 5000));
 }
 
 TestWindow::TestWindow(QSize size, QColor background)
