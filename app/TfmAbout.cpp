@@ -51,6 +51,8 @@ TfmAbout::TfmAbout(QWidget* owner) : QDialog(owner)
     sbtnOK = DesignButton(sfmAbout, "sbtnOK", "&OK", QRect(268, 141, 80, 27));
     sbtnOK->SetModalResult(QDialog::Accepted);
     sbtnOK->SetDefault(true);
+    // The box opens with the focus on OK; Tab goes on to the link.
+    sbtnOK->setFocus(Qt::OtherFocusReason);
 
     skinMain = new TsuiThemeManager(this);
     skinMain->setObjectName("skinMain");

@@ -101,7 +101,9 @@ TEST(Keyboard, TabAndShiftTabFollowTheDesignedOrderOnEveryPageAndDialog)
         SCOPED_TRACE("About box");
         TfmAbout about(&m);
         qxtest::ShowActive(&about);
-        EXPECT_EQ(Names(Visits(&about, about.suiURLLabel1, false)), Names(QStringList({"suiURLLabel1", "sbtnOK"})));
+        EXPECT_EQ(QApplication::focusWidget(), about.sbtnOK)
+                << "it opens on OK, not on " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+        EXPECT_EQ(Names(Visits(&about, about.sbtnOK, false)), Names(QStringList({"sbtnOK", "suiURLLabel1"})));
     }
 }
 

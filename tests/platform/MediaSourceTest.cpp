@@ -4,10 +4,10 @@
 #include "platform/source/MediaSource.h"
 
 #include "Media.h"
+#include "Process.h"
 #include "TestSupport.h"
 
 #include <QDir>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -121,10 +121,8 @@ TEST(MediaSource, TheEngineConvertsTheChosenPicture)
     for (const std::string& path : {TwoPictures(), CoverFirst()}) {
         SCOPED_TRACE(path);
         const std::string out = dir.Path("out.wmv");
-        QProcess convert;
-        convert.start(QStringLiteral(QX_BIN_DIR "/qxconvert"), {QString::fromStdString(path), QString::fromStdString(out)});
-        ASSERT_TRUE(convert.waitForFinished(60000));
-        ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+        const qxtest::ProgramRun convert = qxtest::RunProgram(QX_BIN_DIR "/qxconvert", {path, out}, 60000);
+        ASSERT_EQ(convert.exitCode, 0) << convert.err;
         const QImage first = qxtest::FirstPicture(out);
         ASSERT_FALSE(first.isNull());
         const QColor middle = first.pixelColor(first.width() / 2, first.height() / 2);

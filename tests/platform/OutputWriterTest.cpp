@@ -3,6 +3,7 @@
 #include "platform/wmencoder/OutputWriter.h"
 
 #include "Media.h"
+#include "Process.h"
 #include "TestSupport.h"
 
 extern "C" {
@@ -11,7 +12,6 @@ extern "C" {
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
@@ -157,16 +157,13 @@ TEST(OutputWriter, AKilledRunsTemporaryFileGoesWithTheNextRunAndARunningOnesStay
     const std::string output = dir.Path("out.wmv");
     const std::string source = qxtest::Media(
         "writer-long.mpg", "-f lavfi -i testsrc2=size=640x480:rate=25:duration=60 -c:v mpeg2video -q:v 2");
-    QProcess child;
-    child.start(QStringLiteral(QX_BIN_DIR "/qxconvert"),
-                {QString::fromStdString(source), QString::fromStdString(output), "--screen", "vga", "--quality", "high"});
-    ASSERT_TRUE(child.waitForStarted(5000));
+    qxtest::Child child;
+    ASSERT_TRUE(child.Start(QX_BIN_DIR "/qxconvert", {source, output, "--screen", "vga", "--quality", "high"}));
     ASSERT_TRUE(qxtest::Eventually([&] { return !TemporaryFiles(dir).isEmpty(); })) << "the run's file";
     const std::string killed = dir.Path(TemporaryFiles(dir).front().toStdString());
     // (Made, then locked a moment later.)
     EXPECT_TRUE(qxtest::Eventually([&] { return LockedElsewhere(killed); })) << "held while the run writes";
-    child.kill();
-    ASSERT_TRUE(child.waitForFinished(5000));
+    child.Kill();
     ASSERT_TRUE(qxtest::Exists(killed)) << "a killed run cannot clean up";
     EXPECT_FALSE(LockedElsewhere(killed)) << "the system let its lock go";
 

@@ -1,5 +1,7 @@
 #include "Media.h"
 
+#include "Process.h"
+
 #include <QDir>
 #include <algorithm>
 #include <QFile>
@@ -19,18 +21,11 @@ struct Run {
 
 Run Exec(const QString& program, const QStringList& args)
 {
-    QProcess p;
-    p.start(program, args);
-    Run r;
-    if (!p.waitForStarted(10000)) {
-        r.err = program.toUtf8() + " cannot be started";
-        return r;
-    }
-    p.waitForFinished(300000);
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    std::vector<std::string> list;
+    for (const QString& a : args)
+        list.push_back(a.toStdString());
+    const ProgramRun run = RunProgram(program.toStdString(), list);
+    return {run.exitCode, QByteArray::fromStdString(run.out), QByteArray::fromStdString(run.err)};
 }
 
 }  // namespace

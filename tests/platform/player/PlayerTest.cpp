@@ -427,7 +427,9 @@ TEST_F(PlayerTest, HundredUrlChangesInARowNeitherLeakNorCrash)
     QTest::qWait(20);
     EXPECT_EQ(CountEntries("/proc/self/fd"), descriptors);
     EXPECT_EQ(CountEntries("/proc/self/task"), threads);
-#ifndef __SANITIZE_ADDRESS__  // its quarantine keeps freed memory resident; it checks leaks itself
+// AddressSanitizer's quarantine keeps freed memory resident (it checks leaks itself);
+// ThreadSanitizer keeps a history of every access.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // A decoder, its pictures and the file buffer left behind per file would show here.
     EXPECT_LT(ResidentKiB() - memory, 16 * 1024) << "KiB more after 100 files";
 #endif
