@@ -187,8 +187,15 @@ void TfmStep1::Check(const QString& path, bool useWhenGood)
     m_checking = path;
     lblChecking->show();
     const std::string file = QFile::encodeName(path).toStdString();
-    m_probe.Run([file] { return platform::media::HasDecodableVideo(file); },
-                [this, path, useWhenGood](bool good) {
+    m_probe.Run(
+            [file]() -> std::optional<platform::SourceFacts> {
+                platform::SourceFacts facts;
+                if (!platform::media::ProbeSource(file, &facts))
+                    return std::nullopt;
+                return facts;
+            },
+            [this, path, useWhenGood](std::optional<platform::SourceFacts> facts) {
+                    const bool good = facts.has_value();
                     lblChecking->hide();
                     if (useWhenGood) {
                         if (good)  // a dropped file that is no video is left alone, as any other drop
@@ -197,6 +204,7 @@ void TfmStep1::Check(const QString& path, bool useWhenGood)
                     }
                     m_checked = path;
                     m_checkedGood = good;
+                    m_checkedFacts = facts.value_or(platform::SourceFacts{});
                     if (std::exchange(m_nextWaiting, false))
                         emit NextWanted();
                 });

@@ -4,8 +4,10 @@
 
 #include "Background.h"
 #include "WizardPage.h"
+#include "platform/source/SourceFacts.h"
 
 #include <QString>
+#include <optional>
 
 class QLabel;
 class TsuiButton;
@@ -45,6 +47,8 @@ public:
     void sbtnBrowse1Click();
     // A source is being looked into.
     bool Checking() const;
+    // What the check of the source Next went on with found in it.
+    const platform::SourceFacts& CheckedFacts() const { return m_checkedFacts; }
 
     QLabel* lblChecking;  // ours: "Checking the video file..." while a check runs
 
@@ -61,6 +65,7 @@ private:
     QString m_checking;         // what the latest check looks into
     QString m_checked;          // what the last answer was about
     bool m_checkedGood = false;
+    platform::SourceFacts m_checkedFacts;
     bool m_nextWaiting = false;
-    Background<bool> m_probe{this};
+    Background<std::optional<platform::SourceFacts>> m_probe{this};
 };

@@ -1,15 +1,23 @@
 #include "TfmStep2.h"
 
 #include "DesignControls.h"
+#include "TfmStep1.h"
 #include "TfmMain.h"
+#include "common/misc/CxProgress.h"
+#include "common/multimedia/CxRunSetup.h"
+#include "common/multimedia/CxWMEncoder.h"
+#include "platform/media/MediaModule.h"
+#include "platform/wmencoder/FrameFit.h"
 #include "platform/player/TWindowsMediaPlayer.h"
 #include "skin/ThemeManager.h"
+#include "skin/controls/TsuiButton.h"
 #include "skin/controls/TsuiCheckBox.h"
 #include "skin/controls/TsuiGroupBox.h"
 #include "skin/controls/TsuiRadioButton.h"
 #include "skin/controls/TsuiSpinEdit.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -36,6 +44,13 @@ TsuiGroupBox* Group(QWidget* parent, const char* name, const QString& caption, c
     box->SetCaption(caption);
     box->SetUIStyle(Sui::MacOS);
     return box;
+}
+
+// Our lines keep their size to their text.
+void Say(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->adjustSize();
 }
 
 TsuiRadioButton* Radio(QWidget* parent, const char* name, const QString& caption, int x)
@@ -84,9 +99,25 @@ TfmStep2::TfmStep2(QWidget* parent) : WizardPage(parent, QSize(688, 298), "pClie
 
     Label1 = DesignLabel(panel, "Label1", "Click the <Next> button to continue  conversion ...", 24, 256, true);
 
+    // Ours, where no designed control is: above the player how its picture will sit on the
+    // screen, under the designed line the output's size, under the player the button.
+    lblFit = DesignLabel(panel, "lblFit", QString(), 329, 3, true);
+    lblEstimate = DesignLabel(panel, "lblEstimate", QString(), 24, 274, true);
+    sbtnDetect = DesignButton(panel, "sbtnDetect", "&Detect bars", QRect(573, 273, 85, 23));
+    sbtnDetect->setAccessibleDescription(QStringLiteral("Find the black bars around the picture and crop them"));
+    m_estimateDelay.setSingleShot(true);
+    m_estimateDelay.setInterval(250);
+    connect(&m_estimateDelay, &QTimer::timeout, this, &TfmStep2::Estimate);
+    connect(sbtnDetect, &TsuiButton::OnClick, this, &TfmStep2::sbtnDetectClick);
+    for (TsuiSpinEdit* box : {seTop, seRight, seLeft, seBottom, seSize, seDuration})
+        connect(box, &QLineEdit::textChanged, this, &TfmStep2::OptionsChanged);
+    for (TsuiRadioButton* quality : {rbtnH, rbtnM, rbtnL})
+        connect(quality, &TsuiRadioButton::OnClick, this, &TfmStep2::OptionsChanged);
+
     // As the page reads: the crop rows, the restriction, the quality, then the player.
-    SetTabOrder({seTop, seRight, seLeft, seBottom, scbxEnable, seSize, seDuration, rbtnH, rbtnM, rbtnL, wmpMain});
-    skinMain->SetList({"scbxEnable"});
+    SetTabOrder(
+            {seTop, seRight, seLeft, seBottom, scbxEnable, seSize, seDuration, rbtnH, rbtnM, rbtnL, wmpMain, sbtnDetect});
+    skinMain->SetList({"scbxEnable", "sbtnDetect"});
     connect(scbxEnable, &TsuiCheckBox::OnClick, this, &TfmStep2::scbxEnableClick);
     scbxEnableClick();
 }
@@ -113,12 +144,19 @@ void TfmStep2::scbxEnableClick()
     seDuration->setEnabled(scbxEnable->Checked());
 }
 
+TfmStep2::~TfmStep2()
+{
+    CancelSearch();
+}
+
 bool TfmStep2::UpdateData(bool saveAndValidate)
 {
     ConversionJob& job = fmMain->Job();
     if (!saveAndValidate) {
         scbxEnableClick();
         (job.quality == 1 ? rbtnH : job.quality == 3 ? rbtnL : rbtnM)->SetChecked(true);
+        Say(lblEstimate, QString());
+        OptionsChanged();
         return true;
     }
     job.cropTop = ReadBox(seTop->text());
@@ -129,4 +167,124 @@ bool TfmStep2::UpdateData(bool saveAndValidate)
     job.maxMinutes = scbxEnable->Checked() ? ReadBox(seDuration->text()) : -1;
     job.quality = rbtnH->Checked() ? 1 : rbtnL->Checked() ? 3 : 2;
     return true;
+}
+
+platform::Margins TfmStep2::CropMargins() const
+{
+    return {std::max(0, ReadBox(seLeft->text())), std::max(0, ReadBox(seTop->text())),
+            std::max(0, ReadBox(seRight->text())), std::max(0, ReadBox(seBottom->text()))};
+}
+
+void TfmStep2::OptionsChanged()
+{
+    const platform::Margins m = CropMargins();
+    wmpMain->SetCrop(QMargins(m.left, m.top, m.right, m.bottom));
+    if (!m_detect.Busy())
+        ShowFit();
+    if (isVisible())
+        m_estimateDelay.start();
+}
+
+void TfmStep2::ShowFit()
+{
+    // By the function the engine fits with, from what page 1's check found in the source.
+    const platform::SourceFacts& facts = fmMain->fmStep1->CheckedFacts();
+    const int screen = fmMain->Job().screenType;
+    const int frameW = screen == 2 ? 320 : screen == 3 ? 640 : 208;
+    const int frameH = screen == 2 ? 200 : screen == 3 ? 480 : 160;
+    if (facts.width <= 0 || facts.height <= 0) {
+        Say(lblFit, QString());
+        return;
+    }
+    const platform::Margins m = CropMargins();
+    const long long leftW = (long long)facts.width - m.left - m.right;
+    const long long leftH = (long long)facts.height - m.top - m.bottom;
+    if (leftW < 16 || leftH < 16) {
+        Say(lblFit, QString::fromStdString(
+                CxNoPictureText(int(std::max(0LL, leftW)), int(std::max(0LL, leftH)), facts.width, facts.height)));
+        return;
+    }
+    const platform::wmenc::Fit fit =
+            platform::wmenc::FitInto(int(leftW), int(leftH), facts.sarNum, facts.sarDen, frameW, frameH);
+    Say(lblFit, QString::fromStdString(CxScreenFitText(frameW, frameH, fit.width, fit.height)));
+}
+
+void TfmStep2::Estimate()
+{
+    if (m_estimate.Busy()) {
+        m_estimateDelay.start();  // one at a time: the newest options once it has answered
+        return;
+    }
+    const ConversionJob& job = fmMain->Job();
+    platform::wmenc::EstimateRequest request;
+    request.source = job.sourceFile;
+    const int quality = rbtnH->Checked() ? 1 : rbtnL->Checked() ? 3 : 2;
+    request.profile = CxWMEncoder::OutputProfilePath(CxScreenCode(job.screenType), quality);
+    const platform::Margins m = CropMargins();
+    request.cropLeft = m.left;
+    request.cropTop = m.top;
+    request.cropRight = m.right;
+    request.cropBottom = m.bottom;
+    // The restriction as the encoding page sets it: whichever limit comes first.
+    const long long maxKB = scbxEnable->Checked() ? ReadBox(seSize->text()) : 0;
+    const long long maxMinutes = scbxEnable->Checked() ? ReadBox(seDuration->text()) : 0;
+    request.maxBytes = maxKB > 0 ? maxKB * 1024 : 0;
+    request.maxMilliseconds = maxMinutes > 0 ? maxMinutes * 60000 : 0;
+    if (lblEstimate->text().isEmpty())
+        Say(lblEstimate, QStringLiteral("Working out the output's size..."));
+    m_estimate.Run([request] { return platform::media::EstimateOutput(request); },
+                   [this, maxKB](platform::wmenc::OutputEstimate e) {
+                       if (!e.ok) {
+                           Say(lblEstimate, QString());  // the encoder says why on page 3
+                           return;
+                       }
+                       Say(lblEstimate, QString::fromStdString(CxEstimateText(e, maxKB)));
+                   });
+}
+
+void TfmStep2::sbtnDetectClick()
+{
+    if (m_detect.Busy())
+        return;
+    const std::string source = fmMain->Job().sourceFile;
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_cancelSearch = cancel;
+    sbtnDetect->setEnabled(false);
+    Say(lblFit, QStringLiteral("Looking for black bars..."));
+    m_detect.Run(
+            [source, cancel] {
+                Bars bars;
+                bars.ok = platform::media::DetectBlackBars(
+                        source, [cancel] { return cancel->load(); }, bars.margins, bars.error);
+                return bars;
+            },
+            [this](Bars bars) {
+                sbtnDetect->setEnabled(true);
+                if (!bars.ok) {
+                    Say(lblFit, QString::fromStdString(bars.error));
+                    return;
+                }
+                // The boxes say it; the preview, the line and the estimate follow them.
+                seLeft->setText(QString::number(bars.margins.left));
+                seTop->setText(QString::number(bars.margins.top));
+                seRight->setText(QString::number(bars.margins.right));
+                seBottom->setText(QString::number(bars.margins.bottom));
+                ShowFit();
+            });
+}
+
+void TfmStep2::CancelSearch()
+{
+    if (m_cancelSearch)
+        m_cancelSearch->store(true);
+    m_detect.Forget();
+    sbtnDetect->setEnabled(true);
+}
+
+void TfmStep2::hideEvent(QHideEvent* event)
+{
+    WizardPage::hideEvent(event);
+    CancelSearch();  // the page says the line again when it is entered
+    m_estimateDelay.stop();
+    m_estimate.Forget();
 }

@@ -1,10 +1,22 @@
 #pragma once
 // Page 2: four cropping margins, the output restriction (size in KB, duration in
-// minutes) and the quality. It never refuses.
+// minutes) and the quality. It never refuses. Ours besides the design: a button that
+// finds the black bars around the picture and fills the margins with them, the crop
+// shown on the preview as it will be made, a line that says how the picture will sit on
+// the chosen screen, and one that says how big and how long the output will be.
 
+#include "Background.h"
 #include "WizardPage.h"
+#include "platform/source/SourceFacts.h"
+#include "platform/wmencoder/OutputEstimate.h"
+
+#include <QTimer>
+#include <atomic>
+#include <memory>
+#include <string>
 
 class QLabel;
+class TsuiButton;
 class TsuiCheckBox;
 class TsuiGroupBox;
 class TsuiRadioButton;
@@ -15,6 +27,7 @@ class TfmStep2 : public WizardPage {
 
 public:
     explicit TfmStep2(QWidget* parent);
+    ~TfmStep2() override;
 
     // false: the restriction boxes follow the check box and the quality button the job.
     // true: stores margins, restriction (-1 when off) and quality.
@@ -38,6 +51,36 @@ public:
     TsuiRadioButton* rbtnM;
     TsuiRadioButton* rbtnL;
     QLabel* Label1;
+    TsuiButton* sbtnDetect;  // ours: "Detect bars", under the player
+    QLabel* lblFit;          // ours: how the picture sits on the screen
+    QLabel* lblEstimate;     // ours: the output's size and length
 
     void scbxEnableClick();
+    void sbtnDetectClick();
+
+    // Work beside the window is under way (the search for bars, an estimate).
+    bool Busy() const { return m_detect.Busy() || m_estimate.Busy() || m_estimateDelay.isActive(); }
+
+protected:
+    // Leaving the page cancels a search for bars.
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    struct Bars {
+        bool ok = false;
+        platform::Margins margins;
+        std::string error;
+    };
+    // The margins as the encoder takes them: 0 or less leaves an edge whole.
+    platform::Margins CropMargins() const;
+    // The preview's crop and the line on the screen, at once; the estimate a moment later.
+    void OptionsChanged();
+    void ShowFit();
+    void Estimate();
+    void CancelSearch();
+
+    std::shared_ptr<std::atomic<bool>> m_cancelSearch;  // set to stop the search under way
+    Background<Bars> m_detect{this};
+    QTimer m_estimateDelay;  // options settle before the estimate is asked for
+    Background<platform::wmenc::OutputEstimate> m_estimate{this};
 };

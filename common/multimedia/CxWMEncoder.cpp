@@ -274,26 +274,32 @@ bool CxWMEncoder::SetOutputLimits(long long maxBytes, long long maxMilliseconds)
     return SUCCEEDED(m_hr);
 }
 
-bool CxWMEncoder::LoadOutputProfile(CxWMEncGroup* pGroup, int nScreen, int nQuality)
+std::string CxWMEncoder::OutputProfilePath(int nScreen, int nQuality)
 {
     char cScreen;
     switch (nScreen) {
     case kScreenStandard: cScreen = 'v'; break;
     case kScreenWide: cScreen = 'h'; break;
     case kScreenVGA: cScreen = 'x'; break;
-    default: return false;
+    default: return {};
     }
     // The digit runs the other way from the quality: High is 3, Low is 1.
     const char cQuality = nQuality == 1 ? '3' : nQuality == 3 ? '1' : '2';
 
     char szDir[MAX_PATH];
     if (!GetModuleDir(nullptr, szDir))
-        return false;
+        return {};
     char szFile[MAX_PATH];
     const int n = std::snprintf(szFile, sizeof szFile, "%sQXProf%c%c.prx", szDir, cQuality, cScreen);
     if (n < 0 || std::size_t(n) >= sizeof szFile)
-        return false;
-    return LoadProfileFile(pGroup, szFile);
+        return {};
+    return szFile;
+}
+
+bool CxWMEncoder::LoadOutputProfile(CxWMEncGroup* pGroup, int nScreen, int nQuality)
+{
+    const std::string file = OutputProfilePath(nScreen, nQuality);
+    return !file.empty() && LoadProfileFile(pGroup, file.c_str());
 }
 
 bool CxWMEncoder::LoadProfileFile(CxWMEncGroup* pGroup, const char* pszFile)

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // One source group. Allocated zero-filled (calloc) by the caller; the wrapper owns and
 // frees it once AddSourceGroup took it.
@@ -81,6 +82,8 @@ public:
     // Loads the program's profile file for the screen code and quality (1 High,
     // 3 Low, anything else Medium) and makes it the group's profile.
     bool LoadOutputProfile(CxWMEncGroup* pGroup, int nScreen, int nQuality);
+    // That file beside the program; empty for an unknown screen code.
+    static std::string OutputProfilePath(int nScreen, int nQuality);
     bool LoadProfileFile(CxWMEncGroup* pGroup, const char* pszFile);
     // Both must be non-null: a null one is a fatal consistency check.
     bool SetGroupProfile(CxWMEncGroup* pGroup, platform::wmenc::IWMEncProfile2* pProfile);

@@ -7,13 +7,17 @@
 #include "platform/com/Com.h"
 #include "platform/player/Playback.h"
 #include "platform/player/SoundOutput.h"
+#include "platform/source/SourceFacts.h"
+#include "platform/wmencoder/OutputEstimate.h"
+
+#include <functional>
 
 #include <memory>
 #include <string>
 
 namespace platform::media {
 
-inline constexpr int kApiVersion = 2;
+inline constexpr int kApiVersion = 3;
 
 struct Api {
     int version;
@@ -21,7 +25,13 @@ struct Api {
     HRESULT (*createEncoderObject)(REFCLSID clsid, REFIID riid, void** ppv);
     // A playback of path; deleted through its virtual destructor.
     player::Playback* (*openPlayback)(const std::string& path, player::Playback::Notify notify);
-    bool (*hasDecodableVideo)(const std::string& path);
+    // platform::player::ProbeSource: a video the encoder can take, and what it holds.
+    bool (*probeSource)(const std::string& path, SourceFacts* facts);
+    // platform::DetectBlackBars.
+    bool (*detectBlackBars)(const std::string& path, const std::function<bool()>& cancelled, Margins& bars,
+                            std::string& error);
+    // platform::wmenc::EstimateOutput.
+    wmenc::OutputEstimate (*estimateOutput)(const wmenc::EstimateRequest& request);
     // The default sound device (see SoundOutput::Open); deleted through its virtual destructor.
     player::SoundOutput* (*openSound)(int rate, int channels, player::PcmFifo& fifo, player::MediaClock& clock,
                                       player::SoundFormat& chosen, std::function<void()> onFailed);

@@ -5,6 +5,8 @@
 #include "platform/player/DeviceSound.h"
 #include "platform/player/FilePlayback.h"
 #include "platform/player/MediaProbe.h"
+#include "platform/source/BlackBars.h"
+#include "platform/wmencoder/OutputEstimate.h"
 #include "platform/wmencoder/WMEncoder.h"
 
 namespace {
@@ -25,7 +27,9 @@ const platform::media::Api kApi{
     platform::media::kApiVersion,
     &platform::wmenc::CreateEncoderObject,
     &OpenPlayback,
-    &platform::player::ProbeDecodableVideo,
+    &platform::player::ProbeSource,
+    &platform::DetectBlackBars,
+    &platform::wmenc::EstimateOutput,
     &OpenSound,
     &platform::player::WarmDeviceSound,
 };

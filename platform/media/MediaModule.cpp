@@ -99,10 +99,32 @@ bool Available()
     return TheLoader().Get() != nullptr;
 }
 
-bool HasDecodableVideo(const std::string& path)
+bool ProbeSource(const std::string& path, SourceFacts* facts)
 {
     const Api* api = TheLoader().Get();
-    return api && api->hasDecodableVideo(path);
+    return api && api->probeSource(path, facts);
+}
+
+bool DetectBlackBars(const std::string& path, const std::function<bool()>& cancelled, Margins& bars,
+                     std::string& error)
+{
+    const Api* api = TheLoader().Get();
+    if (!api) {
+        error = "The media module cannot be loaded.";
+        return false;
+    }
+    return api->detectBlackBars(path, cancelled, bars, error);
+}
+
+wmenc::OutputEstimate EstimateOutput(const wmenc::EstimateRequest& request)
+{
+    const Api* api = TheLoader().Get();
+    if (!api) {
+        wmenc::OutputEstimate none;
+        none.error = "The media module cannot be loaded.";
+        return none;
+    }
+    return api->estimateOutput(request);
 }
 
 }  // namespace platform::media

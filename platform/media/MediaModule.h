@@ -4,6 +4,10 @@
 // When the module cannot be loaded, the encoder classes are not there (as without an
 // installed encoder), playback fails and no file counts as a video.
 
+#include "platform/source/SourceFacts.h"
+#include "platform/wmencoder/OutputEstimate.h"
+
+#include <functional>
 #include <string>
 
 namespace platform::media {
@@ -21,7 +25,14 @@ void Preload();
 // Whether the module is (or can be) loaded; loads it if it was not.
 bool Available();
 
-// platform::player::ProbeDecodableVideo, through the module.
-bool HasDecodableVideo(const std::string& path);
+// platform::player::ProbeSource, through the module: false also without the module.
+bool ProbeSource(const std::string& path, SourceFacts* facts = nullptr);
+
+// platform::DetectBlackBars, through the module.
+bool DetectBlackBars(const std::string& path, const std::function<bool()>& cancelled, Margins& bars,
+                     std::string& error);
+
+// platform::wmenc::EstimateOutput, through the module.
+wmenc::OutputEstimate EstimateOutput(const wmenc::EstimateRequest& request);
 
 }  // namespace platform::media

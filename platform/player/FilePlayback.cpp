@@ -159,8 +159,12 @@ struct FilePlayback::Impl {
             AVRational sar = av_guess_sample_aspect_ratio(format, const_cast<AVStream*>(s), nullptr);
             DisplaySize(s->codecpar->width, s->codecpar->height, sar, in.width, in.height);
             rotation = ClockwiseRotation(s);
-            if (SwapsSides(rotation))
+            in.pictureWidth = s->codecpar->width;
+            in.pictureHeight = s->codecpar->height;
+            if (SwapsSides(rotation)) {
                 std::swap(in.width, in.height);
+                std::swap(in.pictureWidth, in.pictureHeight);
+            }
             AVRational rate = s->avg_frame_rate.num > 0 ? s->avg_frame_rate : s->r_frame_rate;
             if (rate.num > 0 && rate.den > 0 && av_q2d(rate) >= 1 && av_q2d(rate) <= 240)
                 frameUs = av_rescale_q(1, av_inv_q(rate), kMicroseconds);

@@ -1,6 +1,7 @@
 #include "MediaProbe.h"
 
 #include "platform/AvPointers.h"
+#include "platform/VideoRotation.h"
 #include "platform/source/MediaSource.h"
 
 #include <chrono>
@@ -12,9 +13,32 @@ namespace {
 constexpr auto kBudget = std::chrono::seconds(2);
 constexpr int kMaxPackets = 2000;
 
+// The picture as the engine crops it: turned upright, in stored pixels (the decoded
+// picture's size, which may differ from what the container says).
+SourceFacts FactsOf(const MediaSource& source, const AVFrame* picture)
+{
+    SourceFacts f;
+    const AVStream* video = source.Video();
+    f.rotation = ClockwiseRotation(video);
+    const bool sideways = f.rotation == 90 || f.rotation == 270;
+    f.width = sideways ? picture->height : picture->width;
+    f.height = sideways ? picture->width : picture->height;
+    AVRational sar = picture->sample_aspect_ratio;
+    if (sar.num <= 0 || sar.den <= 0)
+        sar = av_guess_sample_aspect_ratio(source.Format(), const_cast<AVStream*>(video), nullptr);
+    if (sar.num <= 0 || sar.den <= 0)
+        sar = av_make_q(1, 1);
+    f.sarNum = sideways ? sar.den : sar.num;
+    f.sarDen = sideways ? sar.num : sar.den;
+    const AVFormatContext* format = source.Format();
+    f.durationMs = format->duration > 0 ? format->duration / 1000 : 0;
+    f.hasAudio = source.AudioIndex() >= 0;
+    return f;
+}
+
 }  // namespace
 
-bool ProbeDecodableVideo(const std::string& path)
+bool ProbeSource(const std::string& path, SourceFacts* facts)
 {
     MediaSource source;
     MediaSource::Options options;
@@ -44,8 +68,11 @@ bool ProbeDecodableVideo(const std::string& path)
             avcodec_send_packet(decoder.get(), packet.get());
             av_packet_unref(packet.get());
         }
-        if (avcodec_receive_frame(decoder.get(), frame.get()) == 0)
+        if (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
+            if (facts)
+                *facts = FactsOf(source, frame.get());
             return true;
+        }
     }
     return false;
 }

@@ -21,6 +21,7 @@ struct MediaInfo {
     bool seekable = false;  // a length is known and the file can be read anywhere
     bool randomAccess = false;
     int width = 0, height = 0;  // the picture at its display size (sample aspect ratio applied)
+    int pictureWidth = 0, pictureHeight = 0;  // turned upright, in stored pixels: what crop margins count
     int audioRate = 0, audioChannels = 0;
 };
 

@@ -448,10 +448,70 @@ void TWindowsMediaPlayer::paintEvent(QPaintEvent* e)
     const QRegion black = QRegion(area).subtracted(picture) & e->region();
     for (const QRect& r : black)
         p.fillRect(r, Qt::black);
-    if (shown && !picture.isEmpty())
+    if (shown && !picture.isEmpty()) {
         PaintPicture(p, picture);
+        PaintCrop(p, picture);
+    }
     if (m_focusShown && hasFocus())
         PaintFocus(p);
+}
+
+void TWindowsMediaPlayer::SetCrop(const QMargins& margins)
+{
+    const QMargins crop(std::max(0, margins.left()), std::max(0, margins.top()), std::max(0, margins.right()),
+                        std::max(0, margins.bottom()));
+    if (crop == m_crop)
+        return;
+    m_crop = crop;
+    update(VideoArea());
+}
+
+bool TWindowsMediaPlayer::CropLeavesNoPicture() const
+{
+    if (!m_info || m_info->pictureWidth <= 0 || m_info->pictureHeight <= 0 || m_crop.isNull())
+        return false;
+    // As the encoder refuses: at least 16 x 16 must remain.
+    return std::int64_t(m_info->pictureWidth) - m_crop.left() - m_crop.right() < 16 ||
+           std::int64_t(m_info->pictureHeight) - m_crop.top() - m_crop.bottom() < 16;
+}
+
+QRect TWindowsMediaPlayer::KeptRect() const
+{
+    const QRect picture = PictureRect();
+    if (picture.isEmpty() || !m_info || m_info->pictureWidth <= 0 || m_info->pictureHeight <= 0 || m_crop.isNull() ||
+        CropLeavesNoPicture())
+        return {};
+    // The stored pixels stretch over the shown picture, its pixel aspect included.
+    const double sx = double(picture.width()) / m_info->pictureWidth;
+    const double sy = double(picture.height()) / m_info->pictureHeight;
+    const int left = picture.left() + int(std::lround(m_crop.left() * sx));
+    const int top = picture.top() + int(std::lround(m_crop.top() * sy));
+    const int right = picture.left() + int(std::lround((m_info->pictureWidth - m_crop.right()) * sx));
+    const int bottom = picture.top() + int(std::lround((m_info->pictureHeight - m_crop.bottom()) * sy));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+void TWindowsMediaPlayer::PaintCrop(QPainter& p, const QRect& picture)
+{
+    if (m_crop.isNull() || !m_info)
+        return;
+    const QColor dim(0, 0, 0, 160);
+    if (CropLeavesNoPicture()) {
+        p.fillRect(picture, dim);
+        p.setPen(Qt::white);
+        p.drawText(picture, Qt::AlignCenter | Qt::TextWordWrap, tr("The cropping leaves no picture"));
+        return;
+    }
+    const QRect kept = KeptRect();
+    if (kept.isEmpty())
+        return;
+    for (const QRect& cut : QRegion(picture) - QRegion(kept))
+        p.fillRect(cut, dim);
+    // A thin line where the cut runs, so that a dark picture shows it too.
+    QPen edge(QColor(255, 255, 255, 140), 1, Qt::DashLine);
+    p.setPen(edge);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(kept.adjusted(0, 0, -1, -1));
 }
 
 void TWindowsMediaPlayer::PaintPicture(QPainter& p, const QRect& picture)

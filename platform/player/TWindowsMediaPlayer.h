@@ -7,6 +7,7 @@
 // on the system clock.
 
 #include <QImage>
+#include <QMargins>
 
 class QPainter;
 #include <QString>
@@ -60,6 +61,15 @@ public:
     QRect PictureRect() const; // where the picture is drawn in it
     TransportBar* Controls() const { return m_bar; }
 
+    // Shows what cropping will cut, dimmed over the picture: margins of the picture turned
+    // upright, in its stored pixels, as the encoder crops (0 or less leaves an edge whole).
+    // Margins that leave less than 16 x 16 pixels dim it all and say so.
+    void SetCrop(const QMargins& margins);
+    QMargins Crop() const { return m_crop; }
+    // Where the part that is kept lies in the panel; empty without a picture or a crop.
+    QRect KeptRect() const;
+    bool CropLeavesNoPicture() const;
+
     QSize sizeHint() const override { return {329, 250}; }
 
 public slots:
@@ -100,6 +110,7 @@ private:
     void LayoutChildren();
     void PaintPicture(QPainter& p, const QRect& picture);
     void PaintFocus(QPainter& p);
+    void PaintCrop(QPainter& p, const QRect& picture);
 
     QString m_url;
     QString m_uiMode = QStringLiteral("full");
@@ -120,6 +131,7 @@ private:
     QTimer m_tick;
     TransportBar* m_bar = nullptr;
     bool m_focusShown = false;  // the keyboard brought the focus: the frame shows it
+    QMargins m_crop;
 };
 
 }  // namespace platform

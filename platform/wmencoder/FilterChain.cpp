@@ -36,17 +36,6 @@ int LinkChain(AVFilterGraph* graph, AVFilterContext* src, AVFilterContext* sink,
 
 }  // namespace
 
-Fit FitInto(int srcW, int srcH, AVRational sar, int frameW, int frameH)
-{
-    const double aspect = double(srcW) * (sar.num > 0 && sar.den > 0 ? av_q2d(sar) : 1.0) / double(srcH);
-    int w = frameW, h = frameH;
-    if (aspect >= double(frameW) / frameH)
-        h = std::clamp(int(std::lround(frameW / aspect / 2.0)) * 2, 2, frameH);
-    else
-        w = std::clamp(int(std::lround(frameH * aspect / 2.0)) * 2, 2, frameW);
-    return {w, h, ((frameW - w) / 2) & ~1, ((frameH - h) / 2) & ~1};
-}
-
 FilterChain::FilterChain(const SourceReader& source, const AVCodecContext* videoEncoder,
                          const AVCodecContext* audioEncoder, RunControl& run)
     : m_source(source), m_videoEncoder(videoEncoder), m_audioEncoder(audioEncoder), m_run(run)
@@ -107,7 +96,7 @@ bool FilterChain::BuildVideoGraph(int width, int height, int format, AVRational 
         l = t = r = b = 0;  // the picture changed size mid-stream: keep it whole
     const int cw = shownW - l - r, ch = shownH - t - b;
     const int frameW = m_videoEncoder->width, frameH = m_videoEncoder->height;
-    const Fit fit = FitInto(cw, ch, sar, frameW, frameH);
+    const Fit fit = FitInto(cw, ch, sar.num, sar.den, frameW, frameH);
     const AVRational rate = m_source.FrameRate();
     char chain[1024];
     std::snprintf(chain, sizeof chain,

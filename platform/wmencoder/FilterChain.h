@@ -8,6 +8,7 @@
 // Everything here belongs to the filter thread (Run), but CheckPicture, which runs on
 // the caller's thread before the run.
 
+#include "FrameFit.h"
 #include "RunControl.h"
 #include "SourceReader.h"
 
@@ -19,12 +20,6 @@ extern "C" {
 #include <string>
 
 namespace platform::wmenc {
-
-// The picture scaled into the frame with its display aspect kept, centred, sizes even.
-struct Fit {
-    int width, height, padX, padY;
-};
-Fit FitInto(int srcW, int srcH, AVRational sar, int frameW, int frameH);
 
 class FilterChain {
 public:

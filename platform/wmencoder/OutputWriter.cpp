@@ -66,15 +66,6 @@ void RemoveAbandonedTemporaryFiles(const std::string& folder, const std::string&
     ::closedir(dir);
 }
 
-AVCodecID VideoCodecId(const std::string& name)
-{
-    if (name == "WMV1")
-        return AV_CODEC_ID_WMV1;
-    if (name == "WMV2")
-        return AV_CODEC_ID_WMV2;
-    return AV_CODEC_ID_NONE;
-}
-
 AVCodecID AudioCodecId(const std::string& name)
 {
     if (name == "WMA1")
@@ -157,19 +148,29 @@ int OpenStream(AVFormatContext* output, AVCodecContext* encoder, const AVCodec* 
     return 0;
 }
 
+double FramesPerSecond(AVRational frameRate)
+{
+    return frameRate.num > 0 && frameRate.den > 0 ? av_q2d(frameRate) : 30.0;
+}
+
+// The profile's sound in bytes a second as it lands in the data packets.
+double FramedSound(const Profile& profile)
+{
+    if (!profile.audio || profile.audio->sampleRate <= 0 || profile.audio->bitrate <= 0)
+        return 0;
+    // The sound encoder's frame: 512 samples up to 16 kHz, 1024 up to 22.05 kHz, else 2048.
+    const int rate = profile.audio->sampleRate;
+    const double frames = rate / (rate <= 16000 ? 512.0 : rate <= 22050 ? 1024.0 : 2048.0);
+    return frames * Framed(std::int64_t(profile.audio->bitrate / 8.0 / frames), true);
+}
+
 // The bits a second the pictures may take when the whole run of expectedMs must fit
 // maxBytes with the profile's sound, header, framing and index.
 double PictureRoom(const Profile& profile, AVRational frameRate, std::int64_t maxBytes, std::int64_t expectedMs)
 {
     const double seconds = double(expectedMs) / 1000.0;
-    const double fps = frameRate.num > 0 && frameRate.den > 0 ? av_q2d(frameRate) : 30.0;
-    double sound = 0;  // bytes a second, framed
-    if (profile.audio && profile.audio->sampleRate > 0 && profile.audio->bitrate > 0) {
-        // The sound encoder's frame: 512 samples up to 16 kHz, 1024 up to 22.05 kHz, else 2048.
-        const int rate = profile.audio->sampleRate;
-        const double frames = rate / (rate <= 16000 ? 512.0 : rate <= 22050 ? 1024.0 : 2048.0);
-        sound = frames * Framed(std::int64_t(profile.audio->bitrate / 8.0 / frames), true);
-    }
+    const double fps = FramesPerSecond(frameRate);
+    const double sound = FramedSound(profile);  // bytes a second
     const double room = double(maxBytes) * kFitShare - double(kHeaderAllowance + IndexBytes(expectedMs));
     // What the data packets may hold in a second, less the framed sound and a payload
     // header for every picture, is what the pictures may take with their split headers.
@@ -179,6 +180,50 @@ double PictureRoom(const Profile& profile, AVRational frameRate, std::int64_t ma
 }
 
 }  // namespace
+
+AVCodecID VideoCodecId(const std::string& name)
+{
+    if (name == "WMV1")
+        return AV_CODEC_ID_WMV1;
+    if (name == "WMV2")
+        return AV_CODEC_ID_WMV2;
+    return AV_CODEC_ID_NONE;
+}
+
+std::int64_t ExpectedFileBytes(const Profile& profile, AVRational frameRate, double pictureBytes, std::int64_t ms)
+{
+    const double seconds = double(std::max<std::int64_t>(ms, 0)) / 1000.0;
+    // The payloads of a second with their headers, packed into data packets.
+    const double perSecond = FramesPerSecond(frameRate) * Framed(std::llround(pictureBytes), false) + FramedSound(profile);
+    const double packets = std::ceil(perSecond * seconds / kPacketUse);
+    return kHeaderAllowance + IndexBytes(ms) + std::int64_t(packets) * kPacketSize;
+}
+
+void SetUpVideoEncoder(AVCodecContext* encoder, const VideoProfile& video, AVRational frameRate, int videoBitrate,
+                       bool sizeLimited)
+{
+    encoder->width = video.width;
+    encoder->height = video.height;
+    encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+    encoder->sample_aspect_ratio = av_make_q(1, 1);
+    encoder->time_base = av_inv_q(frameRate);
+    encoder->framerate = frameRate;
+    encoder->bit_rate = videoBitrate;
+    // Held to the rate much more tightly when the file must fit: the encoder's own
+    // tolerance is several megabits and lets small pictures overshoot by a third.
+    if (sizeLimited)
+        encoder->bit_rate_tolerance = std::max(1, videoBitrate / 4);
+    encoder->rc_max_rate = std::int64_t(videoBitrate) * 3 / 2;
+    encoder->rc_buffer_size = int(
+        std::min<std::int64_t>(INT32_MAX, std::int64_t(videoBitrate) * std::max(video.bufferWindowMs, 1000) / 1000));
+    encoder->gop_size = KeySpacing(video, frameRate);
+    encoder->max_b_frames = 0;
+}
+
+int KeySpacing(const VideoProfile& video, AVRational frameRate)
+{
+    return std::max(1, int(std::floor(av_q2d(frameRate) * std::max(video.keyFrameSpacingMs, 1) / 1000.0)));
+}
 
 int FittedVideoBitrate(const Profile& profile, AVRational frameRate, std::int64_t maxBytes, std::int64_t expectedMs)
 {
@@ -312,35 +357,16 @@ HRESULT OutputWriter::PrepareEncoders(AVRational frameRate, bool withSound, std:
         text = "The output cannot be set up: " + AvError(AVERROR(ENOMEM)) + ".";
         return E_FAIL;
     }
-    m_videoEncoder->width = vp.width;
-    m_videoEncoder->height = vp.height;
-    m_videoEncoder->pix_fmt = AV_PIX_FMT_YUV420P;
-    m_videoEncoder->sample_aspect_ratio = av_make_q(1, 1);
     // The profile's rate on average, with peaks held by its buffer window; lower (and at
     // the last fewer pictures and mono sound) when the whole run must fit a size limit.
     // With a size limit, what the least pictures take decides what else must give.
-    const auto keySpacing = [&vp](AVRational rate) {
-        return std::max(1, int(std::floor(av_q2d(rate) * std::max(vp.keyFrameSpacingMs, 1) / 1000.0)));
-    };
     double coarsestBytes = 0;
     if (m_settings.maxBytes > 0 && expectedMs > 0)
         coarsestBytes = CoarsestBytesPerPicture(
-            {m_settings.videoSource, vcodec->name, vp.width, vp.height, keySpacing(frameRate)});
+            {m_settings.videoSource, vcodec->name, vp.width, vp.height, KeySpacing(vp, frameRate)});
     m_plan = PlanFit(p, frameRate, withSound, m_settings.maxBytes, expectedMs, coarsestBytes);
     frameRate = m_plan.frameRate;
-    m_videoEncoder->time_base = av_inv_q(frameRate);
-    m_videoEncoder->framerate = frameRate;
-    const int videoBitrate = m_plan.videoBitrate;
-    m_videoEncoder->bit_rate = videoBitrate;
-    // Held to the rate much more tightly when the file must fit: the encoder's own
-    // tolerance is several megabits and lets small pictures overshoot by a third.
-    if (m_settings.maxBytes > 0)
-        m_videoEncoder->bit_rate_tolerance = std::max(1, videoBitrate / 4);
-    m_videoEncoder->rc_max_rate = std::int64_t(videoBitrate) * 3 / 2;
-    m_videoEncoder->rc_buffer_size = int(
-        std::min<std::int64_t>(INT32_MAX, std::int64_t(videoBitrate) * std::max(vp.bufferWindowMs, 1000) / 1000));
-    m_videoEncoder->gop_size = keySpacing(frameRate);
-    m_videoEncoder->max_b_frames = 0;
+    SetUpVideoEncoder(m_videoEncoder, vp, frameRate, m_plan.videoBitrate, m_settings.maxBytes > 0);
     rc = OpenStream(m_output, m_videoEncoder, vcodec, m_videoStream);
     if (rc < 0) {
         text = "The profile's video settings cannot be encoded: " + AvError(rc) + ".";

@@ -33,6 +33,22 @@ namespace platform::wmenc {
 // a size limit or a known length.
 int FittedVideoBitrate(const Profile& profile, AVRational frameRate, std::int64_t maxBytes, std::int64_t expectedMs);
 
+// What a finished file of ms measures whose pictures take pictureBytes on average, at
+// frameRate, with the profile's sound (none without): payloads, their headers and the
+// padding of the data packets, header and index. The inverse of the fit's sums.
+std::int64_t ExpectedFileBytes(const Profile& profile, AVRational frameRate, double pictureBytes, std::int64_t ms);
+
+// The encoder of a profile's video codec ("WMV1", "WMV2"); AV_CODEC_ID_NONE for others.
+AVCodecID VideoCodecId(const std::string& name);
+
+// Pictures from one key picture to the next at frameRate.
+int KeySpacing(const VideoProfile& video, AVRational frameRate);
+
+// The video encoder as a run opens it: the profile's frame and key spacing, the rate
+// (held tightly when the file must fit a size limit) and its buffer window.
+void SetUpVideoEncoder(AVCodecContext* encoder, const VideoProfile& video, AVRational frameRate, int videoBitrate,
+                       bool sizeLimited);
+
 // What a size limit makes of the profile. The video rate comes down first; where even
 // the least the pictures can be made with (coarsestBytes a picture, measured; 0: not
 // known) would not hold the whole run, the sound goes to 32 kbps mono and then the frame

@@ -166,7 +166,9 @@ std::map<std::string, int> CheckWindow(QWidget* window, QAccessible::Role window
             QStringList parts;
             for (int k = 0; k < i->childCount(); ++k)
                 parts << i->child(k)->text(QAccessible::Name);
-            EXPECT_EQ(parts, QStringList({"Play", "Stop", "Position", "Mute", "Volume"}));
+            // The first button pauses while the preview plays.
+            EXPECT_EQ(parts.mid(1), QStringList({"Stop", "Position", "Mute", "Volume"}));
+            EXPECT_TRUE(parts.value(0) == "Play" || parts.value(0) == "Pause") << parts.value(0).toStdString();
             continue;
         } else {
             continue;  // panels, the frame: nothing to say of their own
@@ -212,8 +214,11 @@ TEST_F(Accessibility, EveryControlOfEveryWindowSaysWhatItIsAndHowItStands)
     {
         SCOPED_TRACE("page 2, restriction off and on");
         TfmStep2& p = w.Page2();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !p.Busy() && !p.lblEstimate->text().isEmpty(); }, 10000));
+        // The designed ten, the screen's line and the estimate.
         expect(CheckWindow(&w.Main(), QAccessible::Window, mainName),
-               {{"button", 5}, {"radio", 3}, {"check", 1}, {"spin", 6}, {"group", 3}, {"label", 10}});
+               {{"button", 6}, {"radio", 3}, {"check", 1}, {"spin", 6}, {"group", 3}, {"label", 12}});
+        EXPECT_EQ(Of(p.sbtnDetect)->text(QAccessible::Name), "Detect bars");
         EXPECT_EQ(Of(p.seTop)->text(QAccessible::Name), "Top");
         EXPECT_EQ(Of(p.seSize)->text(QAccessible::Name), "File Size:");
         EXPECT_EQ(Of(p.seDuration)->text(QAccessible::Name), "Duration:");

@@ -69,7 +69,7 @@ TEST(Keyboard, TabAndShiftTabFollowTheDesignedOrderOnEveryPageAndDialog)
         SCOPED_TRACE("page 2, with the restriction on");
         w.Page2().scbxEnable->Click();
         const QStringList order{"seTop",  "seRight", "seLeft",  "seBottom",  "scbxEnable", "seSize",    "seDuration",
-                                "rbtnH",  "rbtnM",   "rbtnL",   "wmpMain",   "sbtnSkin",   "sbtnHelp",  "sbtnPrev",
+                                "rbtnH",  "rbtnM",   "rbtnL",   "wmpMain",   "sbtnDetect", "sbtnSkin",  "sbtnHelp", "sbtnPrev",
                                 "sbtnNext", "sbtnClose"};
         EXPECT_EQ(Names(Visits(&m, w.Page2().seTop, false)), Names(order));
         EXPECT_EQ(Names(Visits(&m, w.Page2().seTop, true)), Names(Reversed(order)));

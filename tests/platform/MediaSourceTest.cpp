@@ -107,7 +107,7 @@ TEST(MediaSource, ChoosesOneMovingPictureAndTheSoundThatGoesWithIt)
                 EXPECT_TRUE(same) << "sound " << source.AudioIndex() << " belongs to another programme";
             }
         }
-        EXPECT_TRUE(platform::player::ProbeDecodableVideo(k.path)) << "page 1 approves what opens";
+        EXPECT_TRUE(platform::player::ProbeSource(k.path, nullptr)) << "page 1 approves what opens";
     }
     MediaSource source;
     ASSERT_EQ(source.Open(TwoPictures(), Quick()), OpenStatus::Opened);
@@ -176,7 +176,7 @@ TEST(MediaSource, WhatIsNoSourceIsRefusedAtOnceWithItsReason)
             EXPECT_EQ(status, c.status);
         EXPECT_FALSE(source.Error().empty());
         EXPECT_EQ(source.Format(), nullptr) << "nothing stays open";
-        EXPECT_FALSE(platform::player::ProbeDecodableVideo(c.path));
+        EXPECT_FALSE(platform::player::ProbeSource(c.path, nullptr));
         EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(3));
     }
 

@@ -3,6 +3,8 @@
 
 #include "common/misc/CxProgress.h"
 #include "common/multimedia/CxRunSetup.h"
+#include "platform/source/BlackBars.h"
+#include "platform/wmencoder/OutputEstimate.h"
 #include "platform/wmencoder/WMEncoder.h"
 
 #include <atomic>
@@ -25,6 +27,8 @@ struct Options {
     int screen = 1;   // 1 standard, 2 wide, 3 VGA
     int quality = 2;  // 1 high, 2 medium, 3 low
     int crop[4] = {0, 0, 0, 0};
+    bool cropAuto = false;  // the black bars found in the source
+    bool estimate = false;  // say what the output would be, convert nothing
     long long maxKB = 0, maxMinutes = 0;
 };
 
@@ -34,7 +38,8 @@ struct Options {
         std::fprintf(stderr, "qxconvert: %s\n", problem);
     std::fprintf(stderr,
                  "usage: qxconvert SOURCE OUTPUT [--screen standard|wide|vga] [--quality high|medium|low]\n"
-                 "                 [--crop LEFT,TOP,RIGHT,BOTTOM] [--max-size KB] [--max-minutes N]\n");
+                 "                 [--crop LEFT,TOP,RIGHT,BOTTOM|auto] [--max-size KB] [--max-minutes N]\n"
+                 "       qxconvert SOURCE [OUTPUT] --estimate [the same options]\n");
     std::exit(2);
 }
 
@@ -70,6 +75,11 @@ Options Parse(int argc, char** argv)
         } else if (arg == "--crop") {
             long long m[4];
             const char* v = value();
+            if (std::strcmp(v, "auto") == 0) {
+                o.cropAuto = true;
+                continue;
+            }
+            o.cropAuto = false;
             if (std::sscanf(v, "%lld,%lld,%lld,%lld", &m[0], &m[1], &m[2], &m[3]) != 4)
                 Usage("--crop takes four numbers: LEFT,TOP,RIGHT,BOTTOM");
             for (int k = 0; k < 4; ++k) {
@@ -83,6 +93,8 @@ Options Parse(int argc, char** argv)
         } else if (arg == "--max-minutes") {
             if (!ParseInt(value(), o.maxMinutes) || o.maxMinutes <= 0 || o.maxMinutes > 100000)
                 Usage("--max-minutes takes a positive number of minutes");
+        } else if (arg == "--estimate") {
+            o.estimate = true;
         } else if (arg == "-h" || arg == "--help") {
             Usage(nullptr);
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
@@ -97,7 +109,7 @@ Options Parse(int argc, char** argv)
             Usage("one source and one output only");
         }
     }
-    if (positional != 2)
+    if (positional != 2 && !(o.estimate && positional == 1))
         Usage("a source and an output file are needed");
     return o;
 }
@@ -120,14 +132,54 @@ int Fail(CxWMEncoder& encoder, const char* what)
     return 1;
 }
 
+// What the options page says of the conversion: how the picture sits on the screen, and
+// the output's size and length.
+int PrintEstimate(const Options& o)
+{
+    platform::wmenc::EstimateRequest request;
+    request.source = o.source;
+    request.profile = CxWMEncoder::OutputProfilePath(CxScreenCode(o.screen), o.quality);
+    request.cropLeft = o.crop[0];
+    request.cropTop = o.crop[1];
+    request.cropRight = o.crop[2];
+    request.cropBottom = o.crop[3];
+    request.maxBytes = o.maxKB * 1024;
+    request.maxMilliseconds = o.maxMinutes * 60000;
+    const platform::wmenc::OutputEstimate e = platform::wmenc::EstimateOutput(request);
+    if (!e.ok) {
+        std::fprintf(stderr, "qxconvert: %s\n", e.error.c_str());
+        return 1;
+    }
+    std::printf("%s\n%s\n", CxScreenFitText(e.screenWidth, e.screenHeight, e.pictureWidth, e.pictureHeight).c_str(),
+                CxEstimateText(e, o.maxKB).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const Options o = Parse(argc, argv);
+    const Options options = Parse(argc, argv);
     platform::wmenc::RegisterEncoderClasses();
     std::signal(SIGINT, [](int) { g_interrupted = true; });
     std::signal(SIGTERM, [](int) { g_interrupted = true; });
+
+    Options o = options;
+    if (o.cropAuto) {
+        platform::Margins bars;
+        std::string error;
+        if (!platform::DetectBlackBars(o.source, [] { return g_interrupted.load(); }, bars, error)) {
+            std::fprintf(stderr, "qxconvert: %s\n", error.c_str());
+            return g_interrupted ? 130 : 1;
+        }
+        std::printf("black bars: left %d, top %d, right %d, bottom %d\n", bars.left, bars.top, bars.right, bars.bottom);
+        o.crop[0] = bars.left;
+        o.crop[1] = bars.top;
+        o.crop[2] = bars.right;
+        o.crop[3] = bars.bottom;
+    }
+    if (o.estimate)
+        return PrintEstimate(o);
 
     CxRunJob job;
     job.source = o.source;
