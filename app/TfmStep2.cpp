@@ -5,7 +5,6 @@
 #include "TfmMain.h"
 #include "common/misc/CxProgress.h"
 #include "common/multimedia/CxRunSetup.h"
-#include "common/multimedia/CxWMEncoder.h"
 #include "platform/media/MediaModule.h"
 #include "platform/wmencoder/FrameFit.h"
 #include "platform/player/TWindowsMediaPlayer.h"
@@ -215,21 +214,22 @@ void TfmStep2::Estimate()
         m_estimateDelay.start();  // one at a time: the newest options once it has answered
         return;
     }
-    const ConversionJob& job = fmMain->Job();
-    platform::wmenc::EstimateRequest request;
-    request.source = job.sourceFile;
-    const int quality = rbtnH->Checked() ? 1 : rbtnL->Checked() ? 3 : 2;
-    request.profile = CxWMEncoder::OutputProfilePath(CxScreenCode(job.screenType), quality);
+    // The run page 3 would set up from these options, estimated instead of made.
+    CxRunJob job;
+    job.source = fmMain->Job().sourceFile;
+    job.screenType = fmMain->Job().screenType;
+    job.quality = rbtnH->Checked() ? 1 : rbtnL->Checked() ? 3 : 2;
     const platform::Margins m = CropMargins();
-    request.cropLeft = m.left;
-    request.cropTop = m.top;
-    request.cropRight = m.right;
-    request.cropBottom = m.bottom;
+    job.cropLeft = m.left;
+    job.cropTop = m.top;
+    job.cropRight = m.right;
+    job.cropBottom = m.bottom;
     // The restriction as the encoding page sets it: whichever limit comes first.
     const long long maxKB = scbxEnable->Checked() ? ReadBox(seSize->text()) : 0;
     const long long maxMinutes = scbxEnable->Checked() ? ReadBox(seDuration->text()) : 0;
-    request.maxBytes = maxKB > 0 ? maxKB * 1024 : 0;
-    request.maxMilliseconds = maxMinutes > 0 ? maxMinutes * 60000 : 0;
+    job.maxBytes = maxKB > 0 ? maxKB * 1024 : 0;
+    job.maxMilliseconds = maxMinutes > 0 ? maxMinutes * 60000 : 0;
+    const platform::wmenc::EstimateRequest request = CxEstimateRequest(job);
     if (lblEstimate->text().isEmpty())
         Say(lblEstimate, QStringLiteral("Working out the output's size..."));
     m_estimate.Run([request] { return platform::media::EstimateOutput(request); },

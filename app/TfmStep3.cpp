@@ -212,7 +212,7 @@ void TfmStep3::BeginRun()
     m_work.Run(
         [job, this] {
             // The run's threads start from here and inherit this: the window comes first.
-            platform::YieldToTheWindow();
+            platform::YieldToTheWindow(platform::Yielding::Conversion);
             return CxSetUpRun(job, [this](CxRunStep step) {
                 if (step == CxRunStep::Prepare)
                     QMetaObject::invokeMethod(

@@ -93,3 +93,17 @@ CxRunSetup CxSetUpRun(const CxRunJob& job, const std::function<void(CxRunStep)>&
     setup.encoder = std::move(encoder);
     return setup;
 }
+
+platform::wmenc::EstimateRequest CxEstimateRequest(const CxRunJob& job)
+{
+    platform::wmenc::EstimateRequest request;
+    request.source = job.source;
+    request.profile = CxWMEncoder::OutputProfilePath(CxScreenCode(job.screenType), job.quality);
+    request.cropLeft = job.cropLeft;
+    request.cropTop = job.cropTop;
+    request.cropRight = job.cropRight;
+    request.cropBottom = job.cropBottom;
+    request.maxBytes = job.maxBytes;
+    request.maxMilliseconds = job.maxMilliseconds;
+    return request;
+}

@@ -5,6 +5,7 @@
 // qxconvert, so both convert alike.
 
 #include "CxWMEncoder.h"
+#include "platform/wmencoder/OutputEstimate.h"
 
 #include <functional>
 #include <memory>
@@ -38,6 +39,10 @@ enum class CxRunStep {
 
 // The wrapper's screen code for a screen number (1 to 3), 0 for none.
 int CxScreenCode(int screenType);
+
+// What the engine is asked when the job's output is to be estimated, not made: the same
+// source, profile, cropping and restriction.
+platform::wmenc::EstimateRequest CxEstimateRequest(const CxRunJob& job);
 
 // What a failed step of the wrapper says: the encoder's text (may be empty) and code.
 struct CxFailure {

@@ -211,9 +211,8 @@ struct FilePlayback::Impl {
         lanes.SetActive(PacketLanes::kAudio, audioIndex >= 0);
         if (videoIndex >= 0)
             videoThread = std::thread([this] {
-                // The preview's pictures yield to a conversion running beside them: a late
-                // picture is dropped, a slower conversion is not. Sound keeps its priority.
-                YieldToTheWindow();
+                // Sound keeps its priority; a late picture is only dropped.
+                YieldToTheWindow(Yielding::PreviewPictures);
                 VideoLoop();
             });
         if (audioIndex >= 0)

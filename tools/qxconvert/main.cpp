@@ -134,24 +134,15 @@ int Fail(CxWMEncoder& encoder, const char* what)
 
 // What the options page says of the conversion: how the picture sits on the screen, and
 // the output's size and length.
-int PrintEstimate(const Options& o)
+int PrintEstimate(const CxRunJob& job, long long maxKB)
 {
-    platform::wmenc::EstimateRequest request;
-    request.source = o.source;
-    request.profile = CxWMEncoder::OutputProfilePath(CxScreenCode(o.screen), o.quality);
-    request.cropLeft = o.crop[0];
-    request.cropTop = o.crop[1];
-    request.cropRight = o.crop[2];
-    request.cropBottom = o.crop[3];
-    request.maxBytes = o.maxKB * 1024;
-    request.maxMilliseconds = o.maxMinutes * 60000;
-    const platform::wmenc::OutputEstimate e = platform::wmenc::EstimateOutput(request);
+    const platform::wmenc::OutputEstimate e = platform::wmenc::EstimateOutput(CxEstimateRequest(job));
     if (!e.ok) {
         std::fprintf(stderr, "qxconvert: %s\n", e.error.c_str());
         return 1;
     }
     std::printf("%s\n%s\n", CxScreenFitText(e.screenWidth, e.screenHeight, e.pictureWidth, e.pictureHeight).c_str(),
-                CxEstimateText(e, o.maxKB).c_str());
+                CxEstimateText(e, maxKB).c_str());
     return 0;
 }
 
@@ -178,9 +169,6 @@ int main(int argc, char** argv)
         o.crop[2] = bars.right;
         o.crop[3] = bars.bottom;
     }
-    if (o.estimate)
-        return PrintEstimate(o);
-
     CxRunJob job;
     job.source = o.source;
     job.output = o.output;
@@ -192,6 +180,8 @@ int main(int argc, char** argv)
     job.cropBottom = o.crop[3];
     job.maxBytes = o.maxKB * 1024;
     job.maxMilliseconds = o.maxMinutes * 60000;
+    if (o.estimate)
+        return PrintEstimate(job, o.maxKB);
     const auto began = std::chrono::steady_clock::now();
     CxRunSetup setup = CxSetUpRun(job);
     if (!setup.Ok()) {
