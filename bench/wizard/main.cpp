@@ -4,8 +4,10 @@
 // once more, until page 4. Prints the wall time from the last Start to the finished page,
 // and over the whole flow, from the choice of the source to the finished page: the
 // longest time the user-interface thread did not come back to its event loop (its stall),
-// the most of such a time it spent working itself (its busiest), the longest single event
-// and the longest stall of an idle event loop beside it (what the machine alone costs).
+// the longest single event, the longest stall of an idle event loop on a thread beside it
+// (what the machine alone costs), and the program's own stall: of each stall of the
+// window's loop, the time the idle loop went on ticking meanwhile (a shared virtual
+// machine's host stops both), the longest of all and of each step of the flow.
 #include "app/TfmMain.h"
 #include "app/TfmStep1.h"
 #include "app/TfmStep2.h"
@@ -23,72 +25,111 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <vector>
 #include <cstdint>
-#include <ctime>
+#include <map>
+#include <string>
 #include <memory>
 #include <cstdio>
 
 namespace {
 
-std::int64_t ThreadCpuNs()
+std::int64_t NowNs()
 {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
 }
 
 // The longest time an event loop did not come round: a precise timer ticks every
 // millisecond, and the longest gap between ticks, less the tick, is the longest stall.
-// It sees every kind of event loop alike. Of each gap it also counts how long the thread
-// itself was on a core (its busy time): the rest it waited for one, which on a shared
-// virtual machine includes the moments the host runs something else.
+// It sees every kind of event loop alike. It keeps its ticks (the idle loop's) or its
+// gaps of more than 2 ms with the step they came in (the window's), for telling the
+// program's own stalls from the machine's afterwards.
 class StallMeter {
 public:
-    StallMeter()
+    struct Gap {
+        std::int64_t from, to;  // NowNs
+        const char* step;
+    };
+
+    explicit StallMeter(bool keepTicks) : m_keepTicks(keepTicks)
     {
         m_ticker.setTimerType(Qt::PreciseTimer);
         m_ticker.setInterval(1);
         QObject::connect(&m_ticker, &QTimer::timeout, [this] {
-            const std::int64_t cpu = ThreadCpuNs();
-            if (m_last.isValid()) {
-                const qint64 gap = m_last.nsecsElapsed() - 1000000;
+            const std::int64_t now = NowNs();
+            if (m_last > 0) {
+                const std::int64_t gap = now - m_last - 1000000;
                 if (gap > m_longestNs) {
                     m_longestNs = gap;
                     m_longestWhere = m_where;
                 }
-                if (cpu - m_lastCpu > m_busiestNs) {
-                    m_busiestNs = cpu - m_lastCpu;
-                    m_busiestWhere = m_where;
-                }
+                if (!m_keepTicks && gap > 2000000)
+                    m_gaps.push_back({m_last, now, m_where});
             }
-            m_last.start();
-            m_lastCpu = cpu;
+            if (m_keepTicks)
+                m_ticks.push_back(now);
+            m_last = now;
         });
     }
     void Start()
     {
-        m_longestNs = m_busiestNs = 0;
-        m_last.invalidate();
+        m_longestNs = 0;
+        m_last = 0;
+        m_ticks.clear();
+        m_ticks.reserve(1 << 18);
+        m_gaps.clear();
         m_ticker.start();
     }
     void Stop() { m_ticker.stop(); }
-    double LongestMs() const { return double(std::max<qint64>(m_longestNs, 0)) / 1e6; }
-    double BusiestMs() const { return double(m_busiestNs) / 1e6; }
-    // Which step of the flow the longest stall and the busiest one came in.
+    double LongestMs() const { return double(std::max<std::int64_t>(m_longestNs, 0)) / 1e6; }
+    // Which step of the flow the longest stall came in.
     void At(const char* where) { m_where = where; }
     const char* LongestWhere() const { return m_longestWhere; }
-    const char* BusiestWhere() const { return m_busiestWhere; }
+    const std::vector<std::int64_t>& Ticks() const { return m_ticks; }
+    const std::vector<Gap>& Gaps() const { return m_gaps; }
 
 private:
+    bool m_keepTicks;
     QTimer m_ticker;
-    QElapsedTimer m_last;
-    std::int64_t m_lastCpu = 0;
-    qint64 m_longestNs = 0;
-    std::int64_t m_busiestNs = 0;
+    std::int64_t m_last = 0;
+    std::int64_t m_longestNs = 0;
+    std::vector<std::int64_t> m_ticks;
+    std::vector<Gap> m_gaps;
     const char* m_where = "";
     const char* m_longestWhere = "";
-    const char* m_busiestWhere = "";
 };
+
+// The program's own stalls: of each gap of the window's loop, the time the idle loop
+// beside it went on ticking (the machine ran, the window's thread did not come round).
+// The longest of each step, as "step=ms; ...", and the longest of all.
+std::string OwnStalls(const std::vector<StallMeter::Gap>& gaps, const std::vector<std::int64_t>& ticks,
+                      double& longestMs, std::string& longestStep)
+{
+    std::map<std::string, double> steps;
+    longestMs = 0;
+    for (const StallMeter::Gap& g : gaps) {
+        const auto first = std::upper_bound(ticks.begin(), ticks.end(), g.from);
+        const auto last = std::lower_bound(ticks.begin(), ticks.end(), g.to);
+        double own = 0;  // the idle loop's ticks inside, each a millisecond the machine ran
+        for (auto t = first; t != last && t + 1 != ticks.end(); ++t)
+            own += double(std::min<std::int64_t>(*(t + 1), g.to) - *t) / 1e6;
+        double& step = steps[g.step];
+        step = std::max(step, own);
+        if (own > longestMs) {
+            longestMs = own;
+            longestStep = g.step;
+        }
+    }
+    std::string text;
+    char line[96];
+    for (const auto& [step, ms] : steps) {
+        std::snprintf(line, sizeof line, "%s%s=%.1f", text.empty() ? "" : "; ", step.c_str(), ms);
+        text += line;
+    }
+    return text;
+}
 
 // The peer: an event loop with nothing to do, on a thread of the same process at the
 // same priority as the window's, measured the same way over the same flow. Its longest
@@ -100,7 +141,9 @@ public:
         m_context.moveToThread(&m_thread);
         m_thread.start();
         QMetaObject::invokeMethod(
-                &m_context, [this] { m_meter = std::make_unique<StallMeter>(); }, Qt::BlockingQueuedConnection);
+                &m_context,
+                [this] { m_meter = std::make_unique<StallMeter>(true); },
+                Qt::BlockingQueuedConnection);
     }
     ~IdleLoop()
     {
@@ -115,14 +158,16 @@ public:
         m_thread.wait();
     }
     void Start() { QMetaObject::invokeMethod(&m_context, [this] { m_meter->Start(); }, Qt::BlockingQueuedConnection); }
-    double Stop()
+    // Its longest stall; its ticks into ticks.
+    double Stop(std::vector<std::int64_t>& ticks)
     {
         double ms = 0;
         QMetaObject::invokeMethod(
                 &m_context,
-                [this, &ms] {
+                [this, &ms, &ticks] {
                     m_meter->Stop();
                     ms = m_meter->LongestMs();
+                    ticks = m_meter->Ticks();
                 },
                 Qt::BlockingQueuedConnection);
         return ms;
@@ -181,9 +226,10 @@ int main(int argc, char** argv)
     QTemporaryDir work;
     TfmMain main((work.path() + "/norvane.ini").toStdString());
     main.show();
-    StallMeter stalls;
+    StallMeter stalls(false);
     IdleLoop idle;
     double idleMs = 0;
+    std::vector<std::int64_t> idleTicks;
 
     // The Stop question is answered Yes, as the user would.
     platform::SetMessageBoxHandler([](platform::HWND, const std::string&, const std::string&, platform::UINT) {
@@ -271,7 +317,7 @@ int main(int argc, char** argv)
             if (main.CurrentPage() == 3) {
                 seconds = double(clock.nsecsElapsed()) / 1e9;
                 stalls.Stop();
-                idleMs = idle.Stop();
+                idleMs = idle.Stop(idleTicks);
                 ok = true;
                 go(Done);
                 QApplication::exit(0);
@@ -289,9 +335,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_wizard: the conversion did not finish\n");
         return 1;
     }
-    std::printf("wizard %.3f s, longest stall %.1f ms (at %s), busiest %.1f ms (at %s; longest event %.1f ms, %s), "
-                "idle event loop beside it %.1f ms\n",
-                seconds, stalls.LongestMs(), stalls.LongestWhere(), stalls.BusiestMs(), stalls.BusiestWhere(),
-                app.LongestMs(), app.Longest(), idleMs);
+    double ownMs = 0;
+    std::string ownStep;
+    const std::string steps = OwnStalls(stalls.Gaps(), idleTicks, ownMs, ownStep);
+    std::printf("wizard %.3f s, longest stall %.1f ms (at %s; longest event %.1f ms, %s), idle event loop beside it "
+                "%.1f ms, own stall %.1f ms (at %s); steps: %s\n",
+                seconds, stalls.LongestMs(), stalls.LongestWhere(), app.LongestMs(), app.Longest(), idleMs, ownMs,
+                ownStep.c_str(), steps.c_str());
     return 0;
 }
