@@ -5,9 +5,10 @@
 // and over the whole flow, from the choice of the source to the finished page: the
 // longest time the user-interface thread did not come back to its event loop (its stall),
 // the longest single event, the longest stall of an idle event loop on a thread beside it
-// (what the machine alone costs), and the program's own stall: of each stall of the
-// window's loop, the time the idle loop went on ticking meanwhile (a shared virtual
-// machine's host stops both), the longest of all and of each step of the flow.
+// (what the machine alone costs), and for each step of the flow the longest stretch the
+// window's thread spent delivering events without coming round (its own work; run.sh
+// keeps, step by step, the least of several runs, since the host of a virtual machine
+// stops a virtual core for tens of milliseconds now and then, whatever runs on it).
 #include "app/TfmMain.h"
 #include "app/TfmStep1.h"
 #include "app/TfmStep2.h"
@@ -43,42 +44,40 @@ std::int64_t NowNs()
 
 // The longest time an event loop did not come round: a precise timer ticks every
 // millisecond, and the longest gap between ticks, less the tick, is the longest stall.
-// It sees every kind of event loop alike. It keeps its ticks (the idle loop's) or its
-// gaps of more than 2 ms with the step they came in (the window's), for telling the
-// program's own stalls from the machine's afterwards.
+// It sees every kind of event loop alike. Given the count of the loop's time spent in
+// events, it keeps the gaps of more than 2 ms with that work and the step they came in.
 class StallMeter {
 public:
     struct Gap {
         std::int64_t from, to;  // NowNs
+        std::int64_t workNs;    // of it, delivering events
         const char* step;
     };
 
-    explicit StallMeter(bool keepTicks) : m_keepTicks(keepTicks)
+    explicit StallMeter(const std::int64_t* eventNs = nullptr) : m_eventNs(eventNs)
     {
         m_ticker.setTimerType(Qt::PreciseTimer);
         m_ticker.setInterval(1);
         QObject::connect(&m_ticker, &QTimer::timeout, [this] {
             const std::int64_t now = NowNs();
+            const std::int64_t events = m_eventNs ? *m_eventNs : 0;
             if (m_last > 0) {
                 const std::int64_t gap = now - m_last - 1000000;
                 if (gap > m_longestNs) {
                     m_longestNs = gap;
                     m_longestWhere = m_where;
                 }
-                if (!m_keepTicks && gap > 2000000)
-                    m_gaps.push_back({m_last, now, m_where});
+                if (m_eventNs && gap > 2000000)
+                    m_gaps.push_back({m_last, now, events - m_lastEvents, m_where});
             }
-            if (m_keepTicks)
-                m_ticks.push_back(now);
             m_last = now;
+            m_lastEvents = events;
         });
     }
     void Start()
     {
         m_longestNs = 0;
         m_last = 0;
-        m_ticks.clear();
-        m_ticks.reserve(1 << 18);
         m_gaps.clear();
         m_ticker.start();
     }
@@ -87,40 +86,27 @@ public:
     // Which step of the flow the longest stall came in.
     void At(const char* where) { m_where = where; }
     const char* LongestWhere() const { return m_longestWhere; }
-    const std::vector<std::int64_t>& Ticks() const { return m_ticks; }
     const std::vector<Gap>& Gaps() const { return m_gaps; }
 
 private:
-    bool m_keepTicks;
+    const std::int64_t* m_eventNs;
     QTimer m_ticker;
     std::int64_t m_last = 0;
+    std::int64_t m_lastEvents = 0;
     std::int64_t m_longestNs = 0;
-    std::vector<std::int64_t> m_ticks;
     std::vector<Gap> m_gaps;
     const char* m_where = "";
     const char* m_longestWhere = "";
 };
 
-// The program's own stalls: of each gap of the window's loop, the time the idle loop
-// beside it went on ticking (the machine ran, the window's thread did not come round).
-// The longest of each step, as "step=ms; ...", and the longest of all.
-std::string OwnStalls(const std::vector<StallMeter::Gap>& gaps, const std::vector<std::int64_t>& ticks,
-                      double& longestMs, std::string& longestStep)
+// The window's own work without coming round, step by step: of each gap of its loop, the
+// time spent delivering events, the longest of each step, as "step=ms; ...".
+std::string WorkByStep(const std::vector<StallMeter::Gap>& gaps)
 {
     std::map<std::string, double> steps;
-    longestMs = 0;
     for (const StallMeter::Gap& g : gaps) {
-        const auto first = std::upper_bound(ticks.begin(), ticks.end(), g.from);
-        const auto last = std::lower_bound(ticks.begin(), ticks.end(), g.to);
-        double own = 0;  // the idle loop's ticks inside, each a millisecond the machine ran
-        for (auto t = first; t != last && t + 1 != ticks.end(); ++t)
-            own += double(std::min<std::int64_t>(*(t + 1), g.to) - *t) / 1e6;
         double& step = steps[g.step];
-        step = std::max(step, own);
-        if (own > longestMs) {
-            longestMs = own;
-            longestStep = g.step;
-        }
+        step = std::max(step, double(g.workNs) / 1e6);
     }
     std::string text;
     char line[96];
@@ -142,7 +128,7 @@ public:
         m_thread.start();
         QMetaObject::invokeMethod(
                 &m_context,
-                [this] { m_meter = std::make_unique<StallMeter>(true); },
+                [this] { m_meter = std::make_unique<StallMeter>(); },
                 Qt::BlockingQueuedConnection);
     }
     ~IdleLoop()
@@ -158,16 +144,15 @@ public:
         m_thread.wait();
     }
     void Start() { QMetaObject::invokeMethod(&m_context, [this] { m_meter->Start(); }, Qt::BlockingQueuedConnection); }
-    // Its longest stall; its ticks into ticks.
-    double Stop(std::vector<std::int64_t>& ticks)
+    // Its longest stall.
+    double Stop()
     {
         double ms = 0;
         QMetaObject::invokeMethod(
                 &m_context,
-                [this, &ms, &ticks] {
+                [this, &ms] {
                     m_meter->Stop();
                     ms = m_meter->LongestMs();
-                    ticks = m_meter->Ticks();
                 },
                 Qt::BlockingQueuedConnection);
         return ms;
@@ -179,8 +164,8 @@ private:
     std::unique_ptr<StallMeter> m_meter;
 };
 
-// The longest single delivery of an event, and to what: tells a stall in our own code
-// from a thread that was only waiting for a core.
+// The window's thread's time in events (the time its loop did not wait), and the longest
+// single delivery of an event, and to what.
 class TimedApplication : public TsuiApplication {
 public:
     using TsuiApplication::TsuiApplication;
@@ -195,8 +180,10 @@ public:
         const char* receiverClass = receiver->metaObject()->className();
         const bool result = TsuiApplication::notify(receiver, event);
         --m_depth;
-        if (timer.nsecsElapsed() > m_longestNs) {
-            m_longestNs = timer.nsecsElapsed();
+        const qint64 ns = timer.nsecsElapsed();
+        m_eventNs += ns;
+        if (ns > m_longestNs) {
+            m_longestNs = ns;
             std::snprintf(m_longest, sizeof m_longest, "event %d to %s", type, receiverClass);
         }
         return result;
@@ -204,9 +191,11 @@ public:
     void Reset() { m_longestNs = 0; }
     double LongestMs() const { return double(m_longestNs) / 1e6; }
     const char* Longest() const { return m_longest; }
+    const std::int64_t* EventNs() const { return &m_eventNs; }
 
 private:
     int m_depth = 0;
+    std::int64_t m_eventNs = 0;
     qint64 m_longestNs = 0;
     char m_longest[160] = "";
 };
@@ -226,10 +215,9 @@ int main(int argc, char** argv)
     QTemporaryDir work;
     TfmMain main((work.path() + "/norvane.ini").toStdString());
     main.show();
-    StallMeter stalls(false);
+    StallMeter stalls(app.EventNs());
     IdleLoop idle;
     double idleMs = 0;
-    std::vector<std::int64_t> idleTicks;
 
     // The Stop question is answered Yes, as the user would.
     platform::SetMessageBoxHandler([](platform::HWND, const std::string&, const std::string&, platform::UINT) {
@@ -317,7 +305,7 @@ int main(int argc, char** argv)
             if (main.CurrentPage() == 3) {
                 seconds = double(clock.nsecsElapsed()) / 1e9;
                 stalls.Stop();
-                idleMs = idle.Stop(idleTicks);
+                idleMs = idle.Stop();
                 ok = true;
                 go(Done);
                 QApplication::exit(0);
@@ -335,12 +323,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_wizard: the conversion did not finish\n");
         return 1;
     }
-    double ownMs = 0;
-    std::string ownStep;
-    const std::string steps = OwnStalls(stalls.Gaps(), idleTicks, ownMs, ownStep);
     std::printf("wizard %.3f s, longest stall %.1f ms (at %s; longest event %.1f ms, %s), idle event loop beside it "
-                "%.1f ms, own stall %.1f ms (at %s); steps: %s\n",
-                seconds, stalls.LongestMs(), stalls.LongestWhere(), app.LongestMs(), app.Longest(), idleMs, ownMs,
-                ownStep.c_str(), steps.c_str());
+                "%.1f ms; work: %s\n",
+                seconds, stalls.LongestMs(), stalls.LongestWhere(), app.LongestMs(), app.Longest(), idleMs,
+                WorkByStep(stalls.Gaps()).c_str());
     return 0;
 }

@@ -1,6 +1,7 @@
 // The program as a user starts it: from a folder of its own, closed by the window manager.
 #include "TestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -19,17 +20,25 @@ QString Xdo(const QStringList& args)
 }
 
 // Waits for the program's window, closes it as the window manager's close does, and
-// expects the program to end with code 0.
+// expects the program to end with code 0. Waits are by deadline, not by a count of
+// tries: a loaded machine (or a sanitizer build) is slow, not wrong.
 void CloseByTheWindowManager(QProcess& program)
 {
-    const QString window = Xdo({"search", "--sync", "--name", "Convert video files to Pocket PC"});
+    QString window;
+    QDeadlineTimer shown(90000);
+    while (window.isEmpty() && !shown.hasExpired() && program.state() != QProcess::NotRunning) {
+        window = Xdo({"search", "--name", "Convert video files to Pocket PC"}).section('\n', 0, 0);
+        if (window.isEmpty())
+            program.waitForFinished(250);
+    }
     ASSERT_FALSE(window.isEmpty()) << "no window";
     // A key that reaches the window manager before it has made the window its active one
     // is lost, so the close is asked again until the program has gone.
-    for (int attempt = 0; attempt < 5 && program.state() != QProcess::NotRunning; ++attempt) {
-        Xdo({"windowactivate", "--sync", window.section('\n', 0, 0)});
+    QDeadlineTimer closed(60000);
+    while (program.state() != QProcess::NotRunning && !closed.hasExpired()) {
+        Xdo({"windowactivate", "--sync", window});
         Xdo({"key", "alt+F4"});
-        program.waitForFinished(2000);
+        program.waitForFinished(3000);
     }
     ASSERT_EQ(program.state(), QProcess::NotRunning) << "still running";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
