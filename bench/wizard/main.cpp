@@ -9,6 +9,7 @@
 // window's thread spent delivering events without coming round (its own work; run.sh
 // keeps, step by step, the least of several runs, since the host of a virtual machine
 // stops a virtual core for tens of milliseconds now and then, whatever runs on it).
+// With QX_BENCH_VERBOSE set, it names each step and every event over 8 ms on stderr.
 #include "app/TfmMain.h"
 #include "app/TfmStep1.h"
 #include "app/TfmStep2.h"
@@ -182,6 +183,8 @@ public:
         --m_depth;
         const qint64 ns = timer.nsecsElapsed();
         m_eventNs += ns;
+        if (m_verbose && ns > 8000000)
+            std::fprintf(stderr, "%.1f ms: event %d to %s\n", double(ns) / 1e6, type, receiverClass);
         if (ns > m_longestNs) {
             m_longestNs = ns;
             std::snprintf(m_longest, sizeof m_longest, "event %d to %s", type, receiverClass);
@@ -194,6 +197,7 @@ public:
     const std::int64_t* EventNs() const { return &m_eventNs; }
 
 private:
+    const bool m_verbose = qEnvironmentVariableIsSet("QX_BENCH_VERBOSE");
     int m_depth = 0;
     std::int64_t m_eventNs = 0;
     qint64 m_longestNs = 0;
@@ -233,6 +237,8 @@ int main(int argc, char** argv)
     static const char* const kSteps[] = {"choosing the source", "the options", "Start", "Pause", "resuming",
                                          "Stop", "the last Start", "converting", "the end"};
     const auto go = [&](Step next) {
+        if (qEnvironmentVariableIsSet("QX_BENCH_VERBOSE"))
+            std::fprintf(stderr, "-- %s\n", kSteps[next]);
         step = next;
         stalls.At(kSteps[next]);
         inStep.start();
