@@ -2,6 +2,7 @@
 
 #include "DesignControls.h"
 #include "TfmStep1.h"
+#include "TfmStep3.h"
 #include "TfmMain.h"
 #include "common/misc/CxProgress.h"
 #include "common/multimedia/CxRunSetup.h"
@@ -158,6 +159,12 @@ bool TfmStep2::UpdateData(bool saveAndValidate)
         OptionsChanged();
         return true;
     }
+    ReadOptions(job);
+    return true;
+}
+
+void TfmStep2::ReadOptions(ConversionJob& job) const
+{
     job.cropTop = ReadBox(seTop->text());
     job.cropLeft = ReadBox(seLeft->text());
     job.cropRight = ReadBox(seRight->text());
@@ -165,7 +172,6 @@ bool TfmStep2::UpdateData(bool saveAndValidate)
     job.maxSizeKB = scbxEnable->Checked() ? ReadBox(seSize->text()) : -1;
     job.maxMinutes = scbxEnable->Checked() ? ReadBox(seDuration->text()) : -1;
     job.quality = rbtnH->Checked() ? 1 : rbtnL->Checked() ? 3 : 2;
-    return true;
 }
 
 platform::Margins TfmStep2::CropMargins() const
@@ -188,10 +194,8 @@ void TfmStep2::ShowFit()
 {
     // By the function the engine fits with, from what page 1's check found in the source.
     const platform::SourceFacts& facts = fmMain->fmStep1->CheckedFacts();
-    const int screen = fmMain->Job().screenType;
-    const int frameW = screen == 2 ? 320 : screen == 3 ? 640 : 208;
-    const int frameH = screen == 2 ? 200 : screen == 3 ? 480 : 160;
-    if (facts.width <= 0 || facts.height <= 0) {
+    const CxScreenSize frame = CxScreenFrame(fmMain->Job().screenType);
+    if (facts.width <= 0 || facts.height <= 0 || frame.width <= 0) {
         Say(lblFit, QString());
         return;
     }
@@ -204,8 +208,8 @@ void TfmStep2::ShowFit()
         return;
     }
     const platform::wmenc::Fit fit =
-            platform::wmenc::FitInto(int(leftW), int(leftH), facts.sarNum, facts.sarDen, frameW, frameH);
-    Say(lblFit, QString::fromStdString(CxScreenFitText(frameW, frameH, fit.width, fit.height)));
+            platform::wmenc::FitInto(int(leftW), int(leftH), facts.sarNum, facts.sarDen, frame.width, frame.height);
+    Say(lblFit, QString::fromStdString(CxScreenFitText(frame.width, frame.height, fit.width, fit.height)));
 }
 
 void TfmStep2::Estimate()
@@ -215,21 +219,10 @@ void TfmStep2::Estimate()
         return;
     }
     // The run page 3 would set up from these options, estimated instead of made.
-    CxRunJob job;
-    job.source = fmMain->Job().sourceFile;
-    job.screenType = fmMain->Job().screenType;
-    job.quality = rbtnH->Checked() ? 1 : rbtnL->Checked() ? 3 : 2;
-    const platform::Margins m = CropMargins();
-    job.cropLeft = m.left;
-    job.cropTop = m.top;
-    job.cropRight = m.right;
-    job.cropBottom = m.bottom;
-    // The restriction as the encoding page sets it: whichever limit comes first.
-    const long long maxKB = scbxEnable->Checked() ? ReadBox(seSize->text()) : 0;
-    const long long maxMinutes = scbxEnable->Checked() ? ReadBox(seDuration->text()) : 0;
-    job.maxBytes = maxKB > 0 ? maxKB * 1024 : 0;
-    job.maxMilliseconds = maxMinutes > 0 ? maxMinutes * 60000 : 0;
-    const platform::wmenc::EstimateRequest request = CxEstimateRequest(job);
+    ConversionJob options = fmMain->Job();
+    ReadOptions(options);
+    const platform::wmenc::EstimateRequest request = CxEstimateRequest(TfmStep3::RunJob(options));
+    const long long maxKB = std::max(0, options.maxSizeKB);
     if (lblEstimate->text().isEmpty())
         Say(lblEstimate, QStringLiteral("Working out the output's size..."));
     m_estimate.Run([request] { return platform::media::EstimateOutput(request); },

@@ -6,6 +6,7 @@
 // the chosen screen, and one that says how big and how long the output will be.
 
 #include "Background.h"
+#include "ConversionJob.h"
 #include "WizardPage.h"
 #include "platform/source/SourceFacts.h"
 #include "platform/wmencoder/OutputEstimate.h"
@@ -36,6 +37,8 @@ public:
     // A box's text as a number: leading blanks, a sign, digits up to the first other
     // character; 0 without digits.
     static int ReadBox(const QString& text);
+    // The options as the boxes and buttons hold them, into a job.
+    void ReadOptions(ConversionJob& job) const;
 
     TsuiGroupBox* suiGroupBox1;
     TsuiSpinEdit* seTop;

@@ -189,9 +189,8 @@ void TfmStep3::Fail(const std::string& text)
     platform::MessageBoxA(this, text.c_str(), "Error", platform::MB_OK | platform::MB_ICONERROR);
 }
 
-void TfmStep3::BeginRun()
+CxRunJob TfmStep3::RunJob(const ConversionJob& j)
 {
-    const ConversionJob& j = fmMain->Job();
     CxRunJob job;
     job.source = j.sourceFile;
     job.output = j.outputFile;
@@ -201,10 +200,13 @@ void TfmStep3::BeginRun()
     job.cropTop = j.cropTop;
     job.cropRight = j.cropRight;
     job.cropBottom = j.cropBottom;
-    // The restriction holds whichever limit comes first; 0 or below leaves a limit off.
-    job.maxBytes = j.maxSizeKB > 0 ? (long long)j.maxSizeKB * 1024 : 0;
-    job.maxMilliseconds = j.maxMinutes > 0 ? (long long)j.maxMinutes * 60000 : 0;
+    job.Restrict(j.maxSizeKB, j.maxMinutes);
+    return job;
+}
 
+void TfmStep3::BeginRun()
+{
+    const CxRunJob job = RunJob(fmMain->Job());
     Enter(Initializing);
     ShowWaiting(true);
     // The set-up runs beside the window, which shows each state as the set-up reaches it.

@@ -4,6 +4,7 @@
 // child interface of the widget's own, made when first asked for and dropped with it.
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -80,6 +81,25 @@ public:
 
 private:
     mutable QList<QAccessible::Id> m_ids;
+};
+
+// A widget's interface whose children are the parts it draws, one PartT for each index
+// below childCount(), which the widget's interface tells.
+template <typename PartT>
+class AccessiblePartsOwner : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        return m_parts.At(index, [this](int i) { return new PartT(widget(), i); });
+    }
+    int indexOfChild(const QAccessibleInterface* part) const override { return m_parts.IndexOf(part); }
+
+private:
+    AccessibleParts m_parts;
 };
 
 }  // namespace platform

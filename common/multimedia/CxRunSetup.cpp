@@ -8,6 +8,16 @@ int CxScreenCode(int screenType)
     return screenType >= 1 && screenType <= 3 ? CxWMEncoder::kScreenStandard + screenType - 1 : 0;
 }
 
+CxScreenSize CxScreenFrame(int screenType)
+{
+    switch (screenType) {
+    case 1: return {208, 160};
+    case 2: return {320, 200};
+    case 3: return {640, 480};
+    default: return {};
+    }
+}
+
 CxFailure CxReadFailure(CxWMEncoder& encoder)
 {
     CxFailure failure;

@@ -20,6 +20,13 @@ struct CxRunJob {
     int cropLeft = 0, cropTop = 0, cropRight = 0, cropBottom = 0;  // 0 or less leaves an edge alone
     long long maxBytes = 0;         // 0: no size limit
     long long maxMilliseconds = 0;  // 0: no time limit
+
+    // The wizard's restriction, whichever limit comes first; 0 or below leaves a limit off.
+    void Restrict(long long maxKB, long long maxMinutes)
+    {
+        maxBytes = maxKB > 0 ? maxKB * 1024 : 0;
+        maxMilliseconds = maxMinutes > 0 ? maxMinutes * 60000 : 0;
+    }
 };
 
 // The steps, in their order.
@@ -39,6 +46,12 @@ enum class CxRunStep {
 
 // The wrapper's screen code for a screen number (1 to 3), 0 for none.
 int CxScreenCode(int screenType);
+
+// The picture a screen number (1 to 3) is made for; 0 x 0 for none.
+struct CxScreenSize {
+    int width = 0, height = 0;
+};
+CxScreenSize CxScreenFrame(int screenType);
 
 // What the engine is asked when the job's output is to be estimated, not made: the same
 // source, profile, cropping and restriction.

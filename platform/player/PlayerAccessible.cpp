@@ -156,22 +156,13 @@ private:
     }
 };
 
-class AccessibleTransportBar : public QAccessibleWidget {
+class AccessibleTransportBar : public platform::AccessiblePartsOwner<TransportPart> {
 public:
-    explicit AccessibleTransportBar(QWidget* w) : QAccessibleWidget(w, QAccessible::ToolBar, QStringLiteral("Player controls"))
+    explicit AccessibleTransportBar(QWidget* w)
+        : AccessiblePartsOwner(w, QAccessible::ToolBar, QStringLiteral("Player controls"))
     {
     }
     int childCount() const override { return kPartCount; }
-    QAccessibleInterface* child(int index) const override
-    {
-        if (index < 0 || index >= kPartCount)
-            return nullptr;
-        return m_parts.At(index, [this](int i) { return new TransportPart(widget(), i); });
-    }
-    int indexOfChild(const QAccessibleInterface* part) const override { return m_parts.IndexOf(part); }
-
-private:
-    AccessibleParts m_parts;
 };
 
 // The preview: what plays is its description; its picture has no words.

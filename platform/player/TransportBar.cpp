@@ -351,26 +351,11 @@ void TransportBar::mouseReleaseEvent(QMouseEvent* e)
     const Part pressed = m_pressed;
     m_pressed = Part::None;
     update();
-    const bool inside = HitTest(e->position().toPoint()) == pressed;
-    switch (pressed) {
-    case Part::Seek:
+    if (pressed == Part::Seek) {
         m_positionUs = SeekAt(e->position().toPoint().x());
         emit SeekRequested(m_positionUs);
-        break;
-    case Part::PlayPause:
-        if (inside)
-            emit PlayPauseClicked();
-        break;
-    case Part::Stop:
-        if (inside)
-            emit StopClicked();
-        break;
-    case Part::Mute:
-        if (inside)
-            emit MuteClicked();
-        break;
-    default:
-        break;
+    } else if (HitTest(e->position().toPoint()) == pressed) {
+        Press(pressed);  // a button is clicked where it was pressed, as by its keys
     }
 }
 

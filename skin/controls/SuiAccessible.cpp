@@ -48,37 +48,32 @@ TsuiForm* FrameOf(const QWidget* window)
 
 // ---- Controls that are widgets of their own -------------------------------------------
 
-class AccessibleButton : public QAccessibleWidget {
+// A control with a caption (its name and accelerator) and one action that clicks it, as
+// a click would: a disabled control does nothing.
+template <typename Control>
+class AccessibleClickable : public QAccessibleWidget {
 public:
-    explicit AccessibleButton(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
+    AccessibleClickable(QWidget* w, QAccessible::Role role, const QString& action)
+        : QAccessibleWidget(w, role), m_action(action)
+    {
+    }
 
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return SuiAccessibleText(Button()->Caption());
+            return SuiAccessibleText(Self()->Caption());
         if (t == QAccessible::Accelerator)
-            return AcceleratorText(Button()->Caption());
+            return AcceleratorText(Self()->Caption());
         return QAccessibleWidget::text(t);
     }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.pressed = Button()->IsPressed();
-        s.defaultButton = Button()->Default();
-        return s;
-    }
-    QStringList actionNames() const override
-    {
-        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
-    }
+    QStringList actionNames() const override { return QStringList(m_action) + QAccessibleWidget::actionNames(); }
     void doAction(const QString& action) override
     {
-        if (action == pressAction()) {
-            // As a click: a disabled button does nothing.
+        if (action == m_action) {
             if (widget()->isEnabled())
-                Later(widget(), [b = Button()] {
-                    if (b->isEnabled())
-                        b->Click();
+                Later(widget(), [c = Self()] {
+                    if (c->isEnabled())
+                        c->Click();
                 });
             return;
         }
@@ -86,69 +81,49 @@ public:
     }
     QStringList keyBindingsForAction(const QString& action) const override
     {
-        if (action == pressAction()) {
-            const QString key = AcceleratorText(Button()->Caption());
+        if (action == m_action) {
+            const QString key = AcceleratorText(Self()->Caption());
             return key.isEmpty() ? QStringList() : QStringList(key);
         }
         return QAccessibleWidget::keyBindingsForAction(action);
     }
 
+protected:
+    Control* Self() const { return static_cast<Control*>(widget()); }
+
 private:
-    TsuiCustomButton* Button() const { return static_cast<TsuiCustomButton*>(widget()); }
+    QString m_action;
+};
+
+class AccessibleButton : public AccessibleClickable<TsuiCustomButton> {
+public:
+    explicit AccessibleButton(QWidget* w) : AccessibleClickable(w, QAccessible::Button, pressAction()) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.pressed = Self()->IsPressed();
+        s.defaultButton = Self()->Default();
+        return s;
+    }
 };
 
 // Check boxes toggle; radio buttons are pressed to be chosen.
-class AccessibleCheck : public QAccessibleWidget {
+class AccessibleCheck : public AccessibleClickable<TsuiCheckBox> {
 public:
     AccessibleCheck(QWidget* w, bool radio)
-        : QAccessibleWidget(w, radio ? QAccessible::RadioButton : QAccessible::CheckBox), m_radio(radio)
+        : AccessibleClickable(w, radio ? QAccessible::RadioButton : QAccessible::CheckBox,
+                              radio ? pressAction() : toggleAction())
     {
     }
 
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return SuiAccessibleText(Box()->Caption());
-        if (t == QAccessible::Accelerator)
-            return AcceleratorText(Box()->Caption());
-        return QAccessibleWidget::text(t);
-    }
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.checkable = true;
-        s.checked = Box()->Checked();
+        s.checked = Self()->Checked();
         return s;
     }
-    QStringList actionNames() const override
-    {
-        return QStringList(Action()) + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& action) override
-    {
-        if (action == Action()) {
-            if (widget()->isEnabled())
-                Later(widget(), [b = Box()] {
-                    if (b->isEnabled())
-                        b->Click();
-                });
-            return;
-        }
-        QAccessibleWidget::doAction(action);
-    }
-    QStringList keyBindingsForAction(const QString& action) const override
-    {
-        if (action == Action()) {
-            const QString key = AcceleratorText(Box()->Caption());
-            return key.isEmpty() ? QStringList() : QStringList(key);
-        }
-        return QAccessibleWidget::keyBindingsForAction(action);
-    }
-
-private:
-    TsuiCheckBox* Box() const { return static_cast<TsuiCheckBox*>(widget()); }
-    const QString& Action() const { return m_radio ? pressAction() : toggleAction(); }
-    bool m_radio;
 };
 
 class AccessibleGroup : public QAccessibleWidget {
@@ -355,7 +330,6 @@ public:
 // ---- Parts that a control draws, not widgets of their own ------------------------------
 
 using platform::AccessiblePart;
-using platform::AccessibleParts;
 
 class TitleBarButtonPart : public AccessiblePart {
 public:
@@ -410,9 +384,9 @@ private:
     TsuiTitleBarButton* Item() const { return Bar()->Buttons()->Item(Index()); }
 };
 
-class AccessibleTitleBar : public QAccessibleWidget {
+class AccessibleTitleBar : public platform::AccessiblePartsOwner<TitleBarButtonPart> {
 public:
-    explicit AccessibleTitleBar(QWidget* w) : QAccessibleWidget(w, QAccessible::TitleBar) {}
+    explicit AccessibleTitleBar(QWidget* w) : AccessiblePartsOwner(w, QAccessible::TitleBar) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -421,17 +395,9 @@ public:
         return QAccessibleWidget::text(t);
     }
     int childCount() const override { return Bar()->Buttons()->Count(); }
-    QAccessibleInterface* child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        return m_parts.At(index, [this](int i) { return new TitleBarButtonPart(widget(), i); });
-    }
-    int indexOfChild(const QAccessibleInterface* part) const override { return m_parts.IndexOf(part); }
 
 private:
     TsuiTitleBar* Bar() const { return static_cast<TsuiTitleBar*>(widget()); }
-    AccessibleParts m_parts;
 };
 
 class MenuBarItemPart : public AccessiblePart {
@@ -485,22 +451,14 @@ private:
     TsuiFormMenuBar* Bar() const { return static_cast<TsuiFormMenuBar*>(Owner()); }
 };
 
-class AccessibleMenuBar : public QAccessibleWidget {
+class AccessibleMenuBar : public platform::AccessiblePartsOwner<MenuBarItemPart> {
 public:
-    explicit AccessibleMenuBar(QWidget* w) : QAccessibleWidget(w, QAccessible::MenuBar) {}
+    explicit AccessibleMenuBar(QWidget* w) : AccessiblePartsOwner(w, QAccessible::MenuBar) {}
 
     int childCount() const override { return Bar()->ButtonCount(); }
-    QAccessibleInterface* child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        return m_parts.At(index, [this](int i) { return new MenuBarItemPart(widget(), i); });
-    }
-    int indexOfChild(const QAccessibleInterface* part) const override { return m_parts.IndexOf(part); }
 
 private:
     TsuiFormMenuBar* Bar() const { return static_cast<TsuiFormMenuBar*>(widget()); }
-    AccessibleParts m_parts;
 };
 
 // Qt asks with each class name of the object's, most derived first; the first answer is

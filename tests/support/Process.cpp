@@ -117,7 +117,8 @@ bool Child::Wait(int timeoutMs)
 {
     if (m_pid <= 0)
         return true;
-    if (!Reap(m_pid, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs), m_exitCode))
+    int exitCode = -1;
+    if (!Reap(m_pid, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs), exitCode))
         return false;
     m_pid = -1;
     return true;

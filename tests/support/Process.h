@@ -30,11 +30,9 @@ public:
     void Kill();
     // Waits for its end, at most timeoutMs; false while it still runs.
     bool Wait(int timeoutMs);
-    int ExitCode() const { return m_exitCode; }
 
 private:
     pid_t m_pid = -1;
-    int m_exitCode = -1;
 };
 
 }  // namespace qxtest

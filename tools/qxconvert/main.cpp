@@ -178,8 +178,7 @@ int main(int argc, char** argv)
     job.cropTop = o.crop[1];
     job.cropRight = o.crop[2];
     job.cropBottom = o.crop[3];
-    job.maxBytes = o.maxKB * 1024;
-    job.maxMilliseconds = o.maxMinutes * 60000;
+    job.Restrict(o.maxKB, o.maxMinutes);
     if (o.estimate)
         return PrintEstimate(job, o.maxKB);
     const auto began = std::chrono::steady_clock::now();
