@@ -9,6 +9,7 @@
 #include "TsuiFormMenuBar.h"
 #include "platform/MessageBox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -120,6 +121,11 @@ void TsuiForm::TakeOver(QWidget* form)
         m_ownsHook = true;
     }
     FitToForm();
+    // A framed window is another thing to a screen reader than a bare one, and Qt may have
+    // made the bare one's interface already (from Qt 6.8 setting the title does): it goes,
+    // so the next question makes the framed window's.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(form))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 TsuiForm::~TsuiForm()
