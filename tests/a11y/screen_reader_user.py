@@ -67,8 +67,9 @@ def walk(acc, depth=0):
 
 
 def find(root, role=None, name=None, starts=None):
+    # By role, not by its name: Qt 6.8 calls a push button "button", Qt 6.4 "push button".
     for acc in walk(root):
-        if role and acc.getRoleName() != role:
+        if role is not None and acc.getRole() != role:
             continue
         if name is not None and acc.name != name:
             continue
@@ -79,7 +80,7 @@ def find(root, role=None, name=None, starts=None):
 
 
 def find_all(root, role):
-    return [acc for acc in walk(root) if acc.getRoleName() == role]
+    return [acc for acc in walk(root) if acc.getRole() == role]
 
 
 def application(name):
@@ -146,11 +147,11 @@ def run(bin_dir, folder):
 
 def converse(program, source, output):
     app = wait_for(lambda: application("quorlantix"), "the program on the accessibility bus")
-    window = wait_for(lambda: find(app, "frame", MAIN_WINDOW), "the main window '%s'" % MAIN_WINDOW)
+    window = wait_for(lambda: find(app, pyatspi.ROLE_FRAME, MAIN_WINDOW), "the main window '%s'" % MAIN_WINDOW)
     print("heard: %s '%s'" % (window.getRoleName(), window.name))
 
     # 1. The five bottom buttons, by name and role.
-    buttons = {b.name: b for b in find_all(window, "push button")}
+    buttons = {b.name: b for b in find_all(window, pyatspi.ROLE_PUSH_BUTTON)}
     for name in BOTTOM_BUTTONS:
         check(name in buttons, "a push button '%s' (heard: %s)" % (name, sorted(buttons)))
         print("heard: push button '%s' [%s]" % (name, ", ".join(sorted(states(buttons[name]) & {"sensitive", "focusable"}))))
@@ -158,12 +159,12 @@ def converse(program, source, output):
 
     # 2. Next by its action with no source: the "Error" box says why.
     do_action(buttons["Next  >"], "Press")
-    box = wait_for(lambda: find(app, "alert", "Error") or find(app, "dialog", "Error"), "the 'Error' box")
-    labels = [l.name for l in find_all(box, "label") if l.name]
+    box = wait_for(lambda: find(app, pyatspi.ROLE_ALERT, "Error") or find(app, pyatspi.ROLE_DIALOG, "Error"), "the 'Error' box")
+    labels = [l.name for l in find_all(box, pyatspi.ROLE_LABEL) if l.name]
     print("heard: %s 'Error': %s" % (box.getRoleName(), " / ".join(labels)))
     check(any("Invalid source video file" in text for text in labels), "the reason in the box: %s" % labels)
-    do_action(find(box, "push button", "OK"), "Press")
-    wait_for(lambda: find(app, "alert", "Error") is None and find(app, "dialog", "Error") is None, "the box to close")
+    do_action(find(box, pyatspi.ROLE_PUSH_BUTTON, "OK"), "Press")
+    wait_for(lambda: find(app, pyatspi.ROLE_ALERT, "Error") is None and find(app, pyatspi.ROLE_DIALOG, "Error") is None, "the box to close")
 
     # 3. The keyboard alone. The window has the focus; Tab to the source box.
     wid = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(program.pid)],
@@ -182,10 +183,10 @@ def converse(program, source, output):
     wait_for(lambda: now.queryText().getText(0, -1) == source, "the typed path in the box")
 
     key("alt+n")
-    wait_for(lambda: find(window, "label", STEP2), "page 2's title")
+    wait_for(lambda: find(window, pyatspi.ROLE_LABEL, STEP2), "page 2's title")
     print("heard: " + STEP2)
     key("alt+n")
-    wait_for(lambda: find(window, "label", starts="Step3"), "page 3's title")
+    wait_for(lambda: find(window, pyatspi.ROLE_LABEL, starts="Step3"), "page 3's title")
     key("alt+t")
 
     # Page 3's status, as it is read while the run goes on.
@@ -193,17 +194,17 @@ def converse(program, source, output):
     end = time.monotonic() + 60
     while time.monotonic() < end:
         try:
-            if find(window, "label", STEP4):
+            if find(window, pyatspi.ROLE_LABEL, STEP4):
                 break
-            status = find(window, "label", starts="Encoding process") or find(window, "label", starts="Initializing") \
-                or find(window, "label", starts="Preparing")
+            status = find(window, pyatspi.ROLE_LABEL, starts="Encoding process") or find(window, pyatspi.ROLE_LABEL, starts="Initializing") \
+                or find(window, pyatspi.ROLE_LABEL, starts="Preparing")
             if status is not None and (not statuses or statuses[-1] != status.name):
                 statuses.append(status.name)
                 print("heard: status '%s'" % status.name)
         except Exception:
             pass  # a label that changed while it was read
         time.sleep(0.05)
-    check(find(window, "label", STEP4) is not None, "the finished page (statuses heard: %s)" % statuses)
+    check(find(window, pyatspi.ROLE_LABEL, STEP4) is not None, "the finished page (statuses heard: %s)" % statuses)
     check("Encoding process running..." in statuses, "the running status (heard: %s)" % statuses)
     print("heard: " + STEP4)
     check(os.path.getsize(output) > 0, "the output " + output)
