@@ -2,6 +2,7 @@
 // The one record of the conversion being prepared. Plain data: the main window
 // zero-fills it at start, the pages and the settings file fill it in.
 
+#include "media/Conversion.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
@@ -23,3 +24,7 @@ struct ConversionJob {
 
 static_assert(std::is_trivial_v<ConversionJob> && std::is_standard_layout_v<ConversionJob>,
               "the job is zero-filled and copied as bytes");
+
+// The conversion the job describes, as every run and estimate takes it: the restriction
+// (-1 when off) as output limits, the margins with their rule.
+media::Conversion ConversionOf(const ConversionJob& job);

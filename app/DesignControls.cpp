@@ -1,7 +1,10 @@
 #include "DesignControls.h"
 
 #include "skin/controls/TsuiButton.h"
+#include "skin/controls/TsuiEdit.h"
+#include "skin/controls/TsuiGroupBox.h"
 #include "skin/controls/TsuiRadioButton.h"
+#include "skin/controls/TsuiSpinEdit.h"
 
 #include <QLabel>
 
@@ -40,4 +43,33 @@ TsuiRadioButton* DesignRadio(QWidget* parent, const char* name, const QString& c
     radio->move(x, y);
     radio->SetCaption(caption);
     return radio;
+}
+
+TsuiGroupBox* DesignGroup(QWidget* parent, const char* name, const QString& caption, const QRect& place)
+{
+    auto* box = new TsuiGroupBox(parent);
+    box->setObjectName(name);
+    box->setGeometry(place);
+    box->SetCaption(caption);
+    return box;
+}
+
+TsuiEdit* DesignEdit(QWidget* parent, const char* name, const QRect& place)
+{
+    auto* edit = new TsuiEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(place);
+    return edit;
+}
+
+TsuiSpinEdit* DesignSpin(QWidget* parent, const char* name, const QRect& place)
+{
+    auto* spin = new TsuiSpinEdit(parent);
+    spin->setObjectName(name);
+    spin->setGeometry(place);
+    spin->SetMinValue(0);
+    spin->SetMaxValue(0);
+    spin->SetIncrement(1);
+    spin->setText("0");
+    return spin;
 }

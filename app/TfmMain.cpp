@@ -13,7 +13,7 @@
 #include "WizardPage.h"
 #include "common/misc/WinUtil.h"
 #include "platform/MessageBox.h"
-#include "platform/media/MediaModule.h"
+#include "platform/module/MediaModule.h"
 #include "platform/player/TWindowsMediaPlayer.h"
 #include "skin/SuiScreen.h"
 #include "skin/ThemeManager.h"

@@ -7,6 +7,7 @@
 
 #include "ConversionJob.h"
 #include "Settings.h"
+#include "media/source/SourceFacts.h"
 
 #include <QWidget>
 
@@ -40,6 +41,8 @@ public:
 
     ConversionJob& Job() { return m_job; }
     const ConversionJob& Job() const { return m_job; }
+    // What page 1's check found in the job's source when it was stored.
+    media::SourceFacts& SourceFacts() { return m_sourceFacts; }
     int CurrentPage() const { return currentPage; }
 
     void SetStepTitle(const QString& text);
@@ -101,6 +104,7 @@ private:
     void UpdateEncodingNavigation();
 
     ConversionJob m_job;
+    media::SourceFacts m_sourceFacts;
     int currentPage = 0;
     std::string m_settingsPath;
     bool m_destroyed = false;

@@ -4,7 +4,7 @@
 #include "TfmMain.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
-#include "platform/media/MediaModule.h"
+#include "platform/module/MediaModule.h"
 #include "platform/player/TWindowsMediaPlayer.h"
 #include "skin/ThemeManager.h"
 #include "skin/controls/TsuiButton.h"
@@ -63,23 +63,13 @@ TfmStep1::TfmStep1(QWidget* parent) : WizardPage(parent, QSize(688, 297), "pMain
 {
     QWidget* pMain = Panel();
 
-    suiGroupBox1 = new TsuiGroupBox(pMain);
-    suiGroupBox1->setObjectName("suiGroupBox1");
-    suiGroupBox1->setGeometry(16, 17, 297, 88);
-    suiGroupBox1->SetCaption(" Select Video Source and Open ");
-    edtFile = new TsuiEdit(suiGroupBox1);
-    edtFile->setObjectName("edtFile");
-    edtFile->setGeometry(12, 33, 242, 19);
+    suiGroupBox1 = DesignGroup(pMain, "suiGroupBox1", " Select Video Source and Open ", QRect(16, 17, 297, 88));
+    edtFile = DesignEdit(suiGroupBox1, "edtFile", QRect(12, 33, 242, 19));
     sbtnBrowse = DesignButton(suiGroupBox1, "sbtnBrowse", "...", QRect(260, 31, 30, 23), true);
     Label2 = DesignLabel(suiGroupBox1, "Label2", "Click the button to browse and open a video file.", 15, 62, true);
 
-    suiGroupBox2 = new TsuiGroupBox(pMain);
-    suiGroupBox2->setObjectName("suiGroupBox2");
-    suiGroupBox2->setGeometry(16, 120, 297, 133);
-    suiGroupBox2->SetCaption(" Convert this video to ");
-    edtOutput = new TsuiEdit(suiGroupBox2);
-    edtOutput->setObjectName("edtOutput");
-    edtOutput->setGeometry(13, 27, 240, 19);
+    suiGroupBox2 = DesignGroup(pMain, "suiGroupBox2", " Convert this video to ", QRect(16, 120, 297, 133));
+    edtOutput = DesignEdit(suiGroupBox2, "edtOutput", QRect(13, 27, 240, 19));
     sbtnBrowse1 = DesignButton(suiGroupBox2, "sbtnBrowse1", "...", QRect(260, 25, 32, 25), true);
     srbtnPPCStd = DesignRadio(suiGroupBox2, "srbtnPPCStd", "Pocket PC Standard Video (208*160)", 11, 56);
     rbtnPPCWide = DesignRadio(suiGroupBox2, "rbtnPPCWide", "Pocket PC Wide Screen Video (320*200)", 11, 80);
@@ -136,6 +126,7 @@ bool TfmStep1::UpdateData(bool saveAndValidate)
     if (source.isEmpty() || sourceBytes.size() > kMaxPathBytes || !m_checkedGood)
         return Refuse("Invalid source video file. Please choose the file you want to convert.", "Error");
     Store(job.sourceFile, sourceBytes);
+    fmMain->SourceFacts() = m_checkedFacts;
 
     const QString output = edtOutput->text();
     if (output.isEmpty())
@@ -188,13 +179,13 @@ void TfmStep1::Check(const QString& path, bool useWhenGood)
     lblChecking->show();
     const std::string file = QFile::encodeName(path).toStdString();
     m_probe.Run(
-            [file]() -> std::optional<platform::SourceFacts> {
-                platform::SourceFacts facts;
-                if (!platform::media::ProbeSource(file, &facts))
+            [file]() -> std::optional<media::SourceFacts> {
+                media::SourceFacts facts;
+                if (!platform::module::ProbeSource(file, &facts))
                     return std::nullopt;
                 return facts;
             },
-            [this, path, useWhenGood](std::optional<platform::SourceFacts> facts) {
+            [this, path, useWhenGood](std::optional<media::SourceFacts> facts) {
                     const bool good = facts.has_value();
                     lblChecking->hide();
                     if (useWhenGood) {
@@ -204,7 +195,7 @@ void TfmStep1::Check(const QString& path, bool useWhenGood)
                     }
                     m_checked = path;
                     m_checkedGood = good;
-                    m_checkedFacts = facts.value_or(platform::SourceFacts{});
+                    m_checkedFacts = facts.value_or(media::SourceFacts{});
                     if (std::exchange(m_nextWaiting, false))
                         emit NextWanted();
                 });

@@ -4,7 +4,7 @@
 
 #include "Background.h"
 #include "WizardPage.h"
-#include "platform/source/SourceFacts.h"
+#include "media/source/SourceFacts.h"
 
 #include <QString>
 #include <optional>
@@ -47,8 +47,6 @@ public:
     void sbtnBrowse1Click();
     // A source is being looked into.
     bool Checking() const;
-    // What the check of the source Next went on with found in it.
-    const platform::SourceFacts& CheckedFacts() const { return m_checkedFacts; }
 
     QLabel* lblChecking;  // ours: "Checking the video file..." while a check runs
 
@@ -65,7 +63,7 @@ private:
     QString m_checking;         // what the latest check looks into
     QString m_checked;          // what the last answer was about
     bool m_checkedGood = false;
-    platform::SourceFacts m_checkedFacts;
+    media::SourceFacts m_checkedFacts;
     bool m_nextWaiting = false;
-    Background<std::optional<platform::SourceFacts>> m_probe{this};
+    Background<std::optional<media::SourceFacts>> m_probe{this};
 };

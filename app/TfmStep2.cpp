@@ -1,13 +1,11 @@
 #include "TfmStep2.h"
 
 #include "DesignControls.h"
-#include "TfmStep1.h"
-#include "TfmStep3.h"
 #include "TfmMain.h"
 #include "common/misc/CxProgress.h"
 #include "common/multimedia/CxRunSetup.h"
-#include "platform/media/MediaModule.h"
-#include "platform/wmencoder/FrameFit.h"
+#include "platform/module/MediaModule.h"
+#include "media/FrameFit.h"
 #include "platform/player/TWindowsMediaPlayer.h"
 #include "skin/ThemeManager.h"
 #include "skin/controls/TsuiButton.h"
@@ -22,42 +20,11 @@
 
 namespace {
 
-// The spin edits keep their designed WinXP look: any number, negative ones too.
-TsuiSpinEdit* Spin(QWidget* parent, const char* name, const QRect& place)
-{
-    auto* spin = new TsuiSpinEdit(parent);
-    spin->setObjectName(name);
-    spin->setGeometry(place);
-    spin->SetMinValue(0);
-    spin->SetMaxValue(0);
-    spin->SetIncrement(1);
-    spin->setText("0");
-    spin->SetUIStyle(Sui::WinXP);
-    return spin;
-}
-
-TsuiGroupBox* Group(QWidget* parent, const char* name, const QString& caption, const QRect& place)
-{
-    auto* box = new TsuiGroupBox(parent);
-    box->setObjectName(name);
-    box->setGeometry(place);
-    box->SetCaption(caption);
-    box->SetUIStyle(Sui::MacOS);
-    return box;
-}
-
 // Our lines keep their size to their text.
 void Say(QLabel* label, const QString& text)
 {
     label->setText(text);
     label->adjustSize();
-}
-
-TsuiRadioButton* Radio(QWidget* parent, const char* name, const QString& caption, int x)
-{
-    TsuiRadioButton* radio = DesignRadio(parent, name, caption, x, 22);
-    radio->SetUIStyle(Sui::MacOS);
-    return radio;
 }
 
 }  // namespace
@@ -66,36 +33,43 @@ TfmStep2::TfmStep2(QWidget* parent) : WizardPage(parent, QSize(688, 298), "pClie
 {
     QWidget* panel = Panel();
 
-    suiGroupBox1 = Group(panel, "suiGroupBox1", " Crop Video ( Pixels ) ", QRect(22, 19, 283, 87));
+    suiGroupBox1 = DesignGroup(panel, "suiGroupBox1", " Crop Video ( Pixels ) ", QRect(22, 19, 283, 87));
+    suiGroupBox1->SetUIStyle(Sui::MacOS);  // the page's design fixes its looks, whatever the skin
     // Each label names the box beside it for screen readers (its buddy).
     QLabel* label = DesignLabel(suiGroupBox1, "Label2", "Top", 16, 28);
-    label->setBuddy(seTop = Spin(suiGroupBox1, "seTop", QRect(48, 26, 72, 19)));
+    label->setBuddy(seTop = DesignSpin(suiGroupBox1, "seTop", QRect(48, 26, 72, 19)));
     label = DesignLabel(suiGroupBox1, "Label3", "Right", 137, 30);
-    label->setBuddy(seRight = Spin(suiGroupBox1, "seRight", QRect(179, 27, 74, 19)));
+    label->setBuddy(seRight = DesignSpin(suiGroupBox1, "seRight", QRect(179, 27, 74, 19)));
     label = DesignLabel(suiGroupBox1, "Label4", "Left", 18, 57);
-    label->setBuddy(seLeft = Spin(suiGroupBox1, "seLeft", QRect(48, 55, 72, 19)));
+    label->setBuddy(seLeft = DesignSpin(suiGroupBox1, "seLeft", QRect(48, 55, 72, 19)));
     label = DesignLabel(suiGroupBox1, "Label5", "Bottom", 138, 60);
-    label->setBuddy(seBottom = Spin(suiGroupBox1, "seBottom", QRect(179, 55, 74, 19)));
+    label->setBuddy(seBottom = DesignSpin(suiGroupBox1, "seBottom", QRect(179, 55, 74, 19)));
 
     // 48 blanks leave the frame open under the check box drawn over it.
-    suiGroupBox2 = Group(panel, "suiGroupBox2", QString(48, QLatin1Char(' ')), QRect(22, 110, 283, 86));
+    suiGroupBox2 = DesignGroup(panel, "suiGroupBox2", QString(48, QLatin1Char(' ')), QRect(22, 110, 283, 86));
+    suiGroupBox2->SetUIStyle(Sui::MacOS);
     scbxEnable = new TsuiCheckBox(suiGroupBox2);
     scbxEnable->setObjectName("scbxEnable");
     scbxEnable->SetAutoSize(false);
     scbxEnable->setGeometry(10, -3, 144, 21);
     scbxEnable->SetCaption("Enable Output Restriction");
     label = DesignLabel(suiGroupBox2, "Label6", "File Size:", 15, 29);
-    label->setBuddy(seSize = Spin(suiGroupBox2, "seSize", QRect(71, 25, 121, 19)));
+    label->setBuddy(seSize = DesignSpin(suiGroupBox2, "seSize", QRect(71, 25, 121, 19)));
     DesignLabel(suiGroupBox2, "Label8", "KB Max.", 201, 28);
     label = DesignLabel(suiGroupBox2, "Label7", "Duration:", 17, 54);
-    label->setBuddy(seDuration = Spin(suiGroupBox2, "seDuration", QRect(71, 51, 121, 19)));
+    label->setBuddy(seDuration = DesignSpin(suiGroupBox2, "seDuration", QRect(71, 51, 121, 19)));
     DesignLabel(suiGroupBox2, "Label9", "Minutes Max.", 202, 50);
 
-    suiGroupBox3 = Group(panel, "suiGroupBox3", "Output Quality", QRect(22, 200, 285, 52));
-    rbtnH = Radio(suiGroupBox3, "rbtnH", "High", 15);
-    rbtnM = Radio(suiGroupBox3, "rbtnM", "Medium", 83);
-    rbtnL = Radio(suiGroupBox3, "rbtnL", "Low", 155);
+    suiGroupBox3 = DesignGroup(panel, "suiGroupBox3", "Output Quality", QRect(22, 200, 285, 52));
+    suiGroupBox3->SetUIStyle(Sui::MacOS);
+    rbtnH = DesignRadio(suiGroupBox3, "rbtnH", "High", 15, 22);
+    rbtnM = DesignRadio(suiGroupBox3, "rbtnM", "Medium", 83, 22);
+    rbtnL = DesignRadio(suiGroupBox3, "rbtnL", "Low", 155, 22);
     rbtnM->SetChecked(true);
+    for (TsuiSpinEdit* box : {seTop, seRight, seLeft, seBottom, seSize, seDuration})
+        box->SetUIStyle(Sui::WinXP);
+    for (TsuiRadioButton* quality : {rbtnH, rbtnM, rbtnL})
+        quality->SetUIStyle(Sui::MacOS);
 
     Label1 = DesignLabel(panel, "Label1", "Click the <Next> button to continue  conversion ...", 24, 256, true);
 
@@ -174,15 +148,16 @@ void TfmStep2::ReadOptions(ConversionJob& job) const
     job.quality = rbtnH->Checked() ? 1 : rbtnL->Checked() ? 3 : 2;
 }
 
-platform::Margins TfmStep2::CropMargins() const
+media::Conversion TfmStep2::Options() const
 {
-    return {std::max(0, ReadBox(seLeft->text())), std::max(0, ReadBox(seTop->text())),
-            std::max(0, ReadBox(seRight->text())), std::max(0, ReadBox(seBottom->text()))};
+    ConversionJob options = fmMain->Job();
+    ReadOptions(options);
+    return ConversionOf(options);
 }
 
 void TfmStep2::OptionsChanged()
 {
-    const platform::Margins m = CropMargins();
+    const media::Margins m = Options().crop.Cropping();
     wmpMain->SetCrop(QMargins(m.left, m.top, m.right, m.bottom));
     if (!m_detect.Busy())
         ShowFit();
@@ -193,22 +168,22 @@ void TfmStep2::OptionsChanged()
 void TfmStep2::ShowFit()
 {
     // By the function the engine fits with, from what page 1's check found in the source.
-    const platform::SourceFacts& facts = fmMain->fmStep1->CheckedFacts();
-    const CxScreenSize frame = CxScreenFrame(fmMain->Job().screenType);
+    const media::SourceFacts& facts = fmMain->SourceFacts();
+    const media::Conversion options = Options();
+    const media::ScreenSize frame = media::ScreenFrame(options.screen);
     if (facts.width <= 0 || facts.height <= 0 || frame.width <= 0) {
         Say(lblFit, QString());
         return;
     }
-    const platform::Margins m = CropMargins();
-    const long long leftW = (long long)facts.width - m.left - m.right;
-    const long long leftH = (long long)facts.height - m.top - m.bottom;
-    if (leftW < 16 || leftH < 16) {
-        Say(lblFit, QString::fromStdString(
-                CxNoPictureText(int(std::max(0LL, leftW)), int(std::max(0LL, leftH)), facts.width, facts.height)));
+    const media::Margins crop = options.crop.Cropping();
+    if (!crop.LeavePicture(facts.width, facts.height)) {
+        Say(lblFit, QString::fromStdString(CxNoPictureText(int(std::max(0LL, crop.KeptWidth(facts.width))),
+                                                           int(std::max(0LL, crop.KeptHeight(facts.height))),
+                                                           facts.width, facts.height)));
         return;
     }
-    const platform::wmenc::Fit fit =
-            platform::wmenc::FitInto(int(leftW), int(leftH), facts.sarNum, facts.sarDen, frame.width, frame.height);
+    const media::Fit fit = media::FitInto(int(crop.KeptWidth(facts.width)), int(crop.KeptHeight(facts.height)),
+                                          facts.sarNum, facts.sarDen, frame.width, frame.height);
     Say(lblFit, QString::fromStdString(CxScreenFitText(frame.width, frame.height, fit.width, fit.height)));
 }
 
@@ -218,15 +193,14 @@ void TfmStep2::Estimate()
         m_estimateDelay.start();  // one at a time: the newest options once it has answered
         return;
     }
-    // The run page 3 would set up from these options, estimated instead of made.
-    ConversionJob options = fmMain->Job();
-    ReadOptions(options);
-    const platform::wmenc::EstimateRequest request = CxEstimateRequest(TfmStep3::RunJob(options));
-    const long long maxKB = std::max(0, options.maxSizeKB);
+    // The conversion page 3 would run with these options, estimated instead of made.
+    const media::Conversion conversion = Options();
+    const std::string profile = CxProfileFile(conversion);
+    const long long maxKB = conversion.limits.maxBytes / 1024;
     if (lblEstimate->text().isEmpty())
         Say(lblEstimate, QStringLiteral("Working out the output's size..."));
-    m_estimate.Run([request] { return platform::media::EstimateOutput(request); },
-                   [this, maxKB](platform::wmenc::OutputEstimate e) {
+    m_estimate.Run([conversion, profile] { return platform::module::EstimateOutput(conversion, profile); },
+                   [this, maxKB](media::OutputEstimate e) {
                        if (!e.ok) {
                            Say(lblEstimate, QString());  // the encoder says why on page 3
                            return;
@@ -247,7 +221,7 @@ void TfmStep2::sbtnDetectClick()
     m_detect.Run(
             [source, cancel] {
                 Bars bars;
-                bars.ok = platform::media::DetectBlackBars(
+                bars.ok = platform::module::DetectBlackBars(
                         source, [cancel] { return cancel->load(); }, bars.margins, bars.error);
                 return bars;
             },

@@ -8,8 +8,8 @@
 #include "Background.h"
 #include "ConversionJob.h"
 #include "WizardPage.h"
-#include "platform/source/SourceFacts.h"
-#include "platform/wmencoder/OutputEstimate.h"
+#include "media/source/SourceFacts.h"
+#include "media/engine/OutputEstimate.h"
 
 #include <QTimer>
 #include <atomic>
@@ -71,11 +71,11 @@ protected:
 private:
     struct Bars {
         bool ok = false;
-        platform::Margins margins;
+        media::Margins margins;
         std::string error;
     };
-    // The margins as the encoder takes them: 0 or less leaves an edge whole.
-    platform::Margins CropMargins() const;
+    // The conversion as the job and these options describe it.
+    media::Conversion Options() const;
     // The preview's crop and the line on the screen, at once; the estimate a moment later.
     void OptionsChanged();
     void ShowFit();
@@ -85,5 +85,5 @@ private:
     std::shared_ptr<std::atomic<bool>> m_cancelSearch;  // set to stop the search under way
     Background<Bars> m_detect{this};
     QTimer m_estimateDelay;  // options settle before the estimate is asked for
-    Background<platform::wmenc::OutputEstimate> m_estimate{this};
+    Background<media::OutputEstimate> m_estimate{this};
 };

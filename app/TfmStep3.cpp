@@ -7,7 +7,7 @@
 #include "common/misc/WinUtil.h"
 #include "common/multimedia/CxRunSetup.h"
 #include "platform/MessageBox.h"
-#include "platform/ThreadPriority.h"
+#include "media/ThreadPriority.h"
 #include "platform/wmencoder/WMEncoder.h"
 #include "platform/player/TWindowsMediaPlayer.h"
 #include "skin/ThemeManager.h"
@@ -44,10 +44,7 @@ const StateText kStates[] = {
 TfmStep3::TfmStep3(QWidget* parent) : WizardPage(parent, QSize(688, 297), "pMain")
 {
     QWidget* pMain = Panel();
-    suiGroupBox1 = new TsuiGroupBox(pMain);
-    suiGroupBox1->setObjectName("suiGroupBox1");
-    suiGroupBox1->setGeometry(26, 21, 271, 148);
-    suiGroupBox1->SetCaption(" Conversion Status ");
+    suiGroupBox1 = DesignGroup(pMain, "suiGroupBox1", " Conversion Status ", QRect(26, 21, 271, 148));
     suiGroupBox1->SetBorderColor(platform::RGB(127, 127, 127));
     Label1 = DesignLabel(suiGroupBox1, "Label1", "Encoded File Duration:", 21, 36, false);
     Label2 = DesignLabel(suiGroupBox1, "Label2", "Encoded File Size:", 21, 70, false);
@@ -189,24 +186,9 @@ void TfmStep3::Fail(const std::string& text)
     platform::MessageBoxA(this, text.c_str(), "Error", platform::MB_OK | platform::MB_ICONERROR);
 }
 
-CxRunJob TfmStep3::RunJob(const ConversionJob& j)
-{
-    CxRunJob job;
-    job.source = j.sourceFile;
-    job.output = j.outputFile;
-    job.screenType = j.screenType;
-    job.quality = j.quality;
-    job.cropLeft = j.cropLeft;
-    job.cropTop = j.cropTop;
-    job.cropRight = j.cropRight;
-    job.cropBottom = j.cropBottom;
-    job.Restrict(j.maxSizeKB, j.maxMinutes);
-    return job;
-}
-
 void TfmStep3::BeginRun()
 {
-    const CxRunJob job = RunJob(fmMain->Job());
+    const media::Conversion job = ConversionOf(fmMain->Job());
     Enter(Initializing);
     ShowWaiting(true);
     // The set-up runs beside the window, which shows each state as the set-up reaches it.
@@ -214,7 +196,7 @@ void TfmStep3::BeginRun()
     m_work.Run(
         [job, this] {
             // The run's threads start from here and inherit this: the window comes first.
-            platform::YieldToTheWindow(platform::Yielding::Conversion);
+            media::YieldToTheWindow(media::Yielding::Conversion);
             return CxSetUpRun(job, [this](CxRunStep step) {
                 if (step == CxRunStep::Prepare)
                     QMetaObject::invokeMethod(

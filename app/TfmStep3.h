@@ -39,8 +39,6 @@ public:
     void ShowButtons();
     // Stops and releases the run (if any), stops the timer; the state and texts stay.
     void EndEncoding();
-    // The run this page sets up for a job (page 2 estimates the same).
-    static CxRunJob RunJob(const ConversionJob& job);
 
     State PageState() const { return State(m_nState); }
     // A run is being set up or stopped beside the window.

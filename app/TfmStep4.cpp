@@ -15,10 +15,7 @@
 
 TfmStep4::TfmStep4(QWidget* parent) : WizardPage(parent, QSize(688, 297), "pMain")
 {
-    suiGroupBox1 = new TsuiGroupBox(Panel());
-    suiGroupBox1->setObjectName("suiGroupBox1");
-    suiGroupBox1->setGeometry(20, 17, 285, 250);
-    suiGroupBox1->SetCaption(" Conversion Finished ");
+    suiGroupBox1 = DesignGroup(Panel(), "suiGroupBox1", " Conversion Finished ", QRect(20, 17, 285, 250));
     lblFile = DesignLabel(suiGroupBox1, "lblFile", QString(), 27, 40, true);
     Label1 = DesignLabel(suiGroupBox1, "Label1", "has been converted succesfully. i want to ", 25, 71);
     sbtnPrview = DesignButton(suiGroupBox1, "sbtnPrview", "&Preview the converted video", QRect(19, 104, 249, 27));

@@ -5,8 +5,8 @@
 #include "TfmMain.h"
 #include "TfmStep1.h"
 #include "platform/MessageBox.h"
-#include "platform/media/MediaModule.h"
-#include "platform/player/PlayerAccessible.h"
+#include "platform/module/MediaModule.h"
+#include "platform/accessible/PlayerAccessible.h"
 #include "skin/Resources.h"
 #include "skin/SuiApplication.h"
 #include "skin/Themes.h"
@@ -36,7 +36,7 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            QTimer::singleShot(0, [] { platform::media::Preload(); });
+            QTimer::singleShot(0, [] { platform::module::Preload(); });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     platform::InstallPlayerAccessibility();
     try {
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(LoadBitmapResource("MAINICON"))));
-        platform::media::RegisterEncoderServer();
+        platform::module::RegisterEncoderServer();
         TfmMain window;
         StartupProbe::Watch(&window);
         window.installEventFilter(new PreloadAfterFirstPaint(&window));

@@ -1,7 +1,7 @@
 #include "ProfileFuzz.h"
 
 #include "FuzzCheck.h"
-#include "platform/wmencoder/ProfileFile.h"
+#include "media/engine/ProfileFile.h"
 
 #include <QString>
 
@@ -9,7 +9,7 @@
 #include <numeric>
 #include <string>
 
-using platform::wmenc::Profile;
+using media::Profile;
 
 namespace {
 
@@ -39,7 +39,7 @@ void RequireLimits(const Profile& p)
         Require(a.channels == 1 || a.channels == 2);
         Require(a.bitrate > 0 && a.bitrate <= 320'000);
     }
-    Require(platform::wmenc::CheckProfile(p, nullptr));
+    Require(media::CheckProfile(p, nullptr));
 }
 
 std::string Utf16WithMark(const QString& text, bool bigEndian)
@@ -68,7 +68,7 @@ int QxFuzzProfile(const std::uint8_t* data, std::size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::string error = "stale";
-    const auto profile = platform::wmenc::ParseProfile(bytes, &error);
+    const auto profile = media::ParseProfile(bytes, &error);
     if (!profile) {
         Require(!error.empty());  // every refusal says why
         return qxfuzz::Result();
@@ -77,13 +77,13 @@ int QxFuzzProfile(const std::uint8_t* data, std::size_t size)
     RequireLimits(*profile);
 
     std::string again;
-    Require(platform::wmenc::ParseProfile(bytes, &again) == profile);
+    Require(media::ParseProfile(bytes, &again) == profile);
 
     // Plain ASCII reads the same in either UTF-16 byte order, whatever its declaration says.
     if (PlainAscii(bytes)) {
         const QString text = QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-        Require(platform::wmenc::ParseProfile(Utf16WithMark(text, false), &again) == profile);
-        Require(platform::wmenc::ParseProfile(Utf16WithMark(text, true), &again) == profile);
+        Require(media::ParseProfile(Utf16WithMark(text, false), &again) == profile);
+        Require(media::ParseProfile(Utf16WithMark(text, true), &again) == profile);
     }
     return qxfuzz::Result();
 }

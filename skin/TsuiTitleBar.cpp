@@ -1,6 +1,6 @@
 #include "TsuiTitleBar.h"
 
-#include "SuiAccessibleEvents.h"
+#include "platform/accessible/AccessibleEvents.h"
 
 #include "SuiPicture.h"
 #include "SuiScreen.h"
@@ -220,9 +220,9 @@ void TsuiTitleBar::SetCaption(const QString& caption)
 {
     m_caption = caption;
     update();
-    SuiAccessibleNameChanged(this);
+    platform::AccessibleNameChanged(this);
     if (window() != this)
-        SuiAccessibleNameChanged(window());  // a skinned window is named by its caption
+        platform::AccessibleNameChanged(window());  // a skinned window is named by its caption
 }
 
 void TsuiTitleBar::SetFont(const QFont& font)

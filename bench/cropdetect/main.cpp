@@ -1,6 +1,6 @@
 // bench_cropdetect SOURCE: finds the black bars of SOURCE as the options page does and
 // prints "bars L,T,R,B in MS ms".
-#include "platform/source/BlackBars.h"
+#include "media/source/BlackBars.h"
 
 #include <chrono>
 #include <cstdio>
@@ -12,10 +12,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_cropdetect SOURCE\n");
         return 2;
     }
-    platform::Margins bars;
+    media::Margins bars;
     std::string error;
     const auto start = std::chrono::steady_clock::now();
-    if (!platform::DetectBlackBars(argv[1], {}, bars, error)) {
+    if (!media::DetectBlackBars(argv[1], {}, bars, error)) {
         std::fprintf(stderr, "bench_cropdetect: %s\n", error.c_str());
         return 1;
     }

@@ -15,7 +15,7 @@
 #include "app/TfmStep2.h"
 #include "app/TfmStep3.h"
 #include "platform/MessageBox.h"
-#include "platform/media/MediaModule.h"
+#include "platform/module/MediaModule.h"
 #include "skin/SuiApplication.h"
 #include "skin/controls/TsuiButton.h"
 #include "skin/controls/TsuiEdit.h"
@@ -215,7 +215,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_wizard SOURCE OUTPUT\n");
         return 2;
     }
-    platform::media::RegisterEncoderServer();
+    platform::module::RegisterEncoderServer();
     QTemporaryDir work;
     TfmMain main((work.path() + "/norvane.ini").toStdString());
     main.show();
@@ -245,8 +245,8 @@ int main(int argc, char** argv)
     };
     // The window is up and the media module loaded, as in the program a moment after its
     // start; from then on every moment counts, the choice of the source among them.
-    platform::media::Preload();
-    platform::media::Available();
+    platform::module::Preload();
+    platform::module::Available();
     QTimer::singleShot(100, &main, [&] {
         stalls.Start();
         idle.Start();

@@ -89,7 +89,7 @@ std::string CxNoPictureText(int leftW, int leftH, int pictureW, int pictureH)
            ": 16\u00D716 must remain";
 }
 
-std::string CxEstimateText(const platform::wmenc::OutputEstimate& e, long long limitKb)
+std::string CxEstimateText(const media::OutputEstimate& e, long long limitKb)
 {
     char size[32];
     if (e.bytes >= 1024 * 1024)

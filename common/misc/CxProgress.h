@@ -2,7 +2,7 @@
 // The words for a run's progress and how it ended, the same in the wizard and in the
 // command-line converter.
 
-#include "platform/wmencoder/OutputEstimate.h"
+#include "media/engine/OutputEstimate.h"
 
 #include <string>
 
@@ -35,4 +35,4 @@ std::string CxNoPictureText(int leftW, int leftH, int pictureW, int pictureH);
 // "About 8.4 MB for 1:00", and what the restriction of limitKb (0: none) makes of it:
 // ", fitted to 2000 KB", ", fitted to 2000 KB at 12.5 fps, mono",
 // ", cut at 2000 KB", ", cut at 2:00".
-std::string CxEstimateText(const platform::wmenc::OutputEstimate& estimate, long long limitKb);
+std::string CxEstimateText(const media::OutputEstimate& estimate, long long limitKb);

@@ -8,14 +8,9 @@ int CxScreenCode(int screenType)
     return screenType >= 1 && screenType <= 3 ? CxWMEncoder::kScreenStandard + screenType - 1 : 0;
 }
 
-CxScreenSize CxScreenFrame(int screenType)
+std::string CxProfileFile(const media::Conversion& conversion)
 {
-    switch (screenType) {
-    case 1: return {208, 160};
-    case 2: return {320, 200};
-    case 3: return {640, 480};
-    default: return {};
-    }
+    return CxWMEncoder::OutputProfilePath(CxScreenCode(conversion.screen), conversion.quality);
 }
 
 CxFailure CxReadFailure(CxWMEncoder& encoder)
@@ -57,7 +52,7 @@ const char* CxStepText(CxRunStep step)
     return "";
 }
 
-CxRunSetup CxSetUpRun(const CxRunJob& job, const std::function<void(CxRunStep)>& before)
+CxRunSetup CxSetUpRun(const media::Conversion& job, const std::function<void(CxRunStep)>& before)
 {
     CxRunSetup setup;
     auto encoder = std::make_unique<CxWMEncoder>();
@@ -85,13 +80,13 @@ CxRunSetup CxSetUpRun(const CxRunJob& job, const std::function<void(CxRunStep)>&
         call(CxRunStep::SetOutput, [&] { return encoder->SetOutputFile(job.output.c_str()); }) &&
         call(CxRunStep::LoadProfile,
              [&] {
-                 const int screen = CxScreenCode(job.screenType);
+                 const int screen = CxScreenCode(job.screen);
                  return !screen || encoder->LoadOutputProfile(group, screen, job.quality);
              }) &&
         call(CxRunStep::SetCropping,
-             [&] { return encoder->SetCropping(group, job.cropLeft, job.cropTop, job.cropRight, job.cropBottom); }) &&
+             [&] { return encoder->SetCropping(group, job.crop.left, job.crop.top, job.crop.right, job.crop.bottom); }) &&
         call(CxRunStep::SetLimits,
-             [&] { return encoder->SetOutputLimits(job.maxBytes, job.maxMilliseconds); }) &&
+             [&] { return encoder->SetOutputLimits(job.limits.maxBytes, job.limits.maxMilliseconds); }) &&
         call(CxRunStep::Prepare, [&] { return encoder->Prepare(true); }) &&
         call(CxRunStep::Start, [&] { return encoder->Start(); });
     if (!ok) {
@@ -102,18 +97,4 @@ CxRunSetup CxSetUpRun(const CxRunJob& job, const std::function<void(CxRunStep)>&
     setup.step = CxRunStep::Done;
     setup.encoder = std::move(encoder);
     return setup;
-}
-
-platform::wmenc::EstimateRequest CxEstimateRequest(const CxRunJob& job)
-{
-    platform::wmenc::EstimateRequest request;
-    request.source = job.source;
-    request.profile = CxWMEncoder::OutputProfilePath(CxScreenCode(job.screenType), job.quality);
-    request.cropLeft = job.cropLeft;
-    request.cropTop = job.cropTop;
-    request.cropRight = job.cropRight;
-    request.cropBottom = job.cropBottom;
-    request.maxBytes = job.maxBytes;
-    request.maxMilliseconds = job.maxMilliseconds;
-    return request;
 }

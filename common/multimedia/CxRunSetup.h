@@ -5,29 +5,11 @@
 // qxconvert, so both convert alike.
 
 #include "CxWMEncoder.h"
-#include "platform/wmencoder/OutputEstimate.h"
+#include "media/Conversion.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-
-// What to convert and how, in the terms of the job the wizard fills in.
-struct CxRunJob {
-    std::string source;
-    std::string output;
-    int screenType = 1;  // 1 208 x 160, 2 320 x 200, 3 640 x 480; anything else loads no profile
-    int quality = 2;     // 1 High, 2 Medium, 3 Low
-    int cropLeft = 0, cropTop = 0, cropRight = 0, cropBottom = 0;  // 0 or less leaves an edge alone
-    long long maxBytes = 0;         // 0: no size limit
-    long long maxMilliseconds = 0;  // 0: no time limit
-
-    // The wizard's restriction, whichever limit comes first; 0 or below leaves a limit off.
-    void Restrict(long long maxKB, long long maxMinutes)
-    {
-        maxBytes = maxKB > 0 ? maxKB * 1024 : 0;
-        maxMilliseconds = maxMinutes > 0 ? maxMinutes * 60000 : 0;
-    }
-};
 
 // The steps, in their order.
 enum class CxRunStep {
@@ -47,15 +29,9 @@ enum class CxRunStep {
 // The wrapper's screen code for a screen number (1 to 3), 0 for none.
 int CxScreenCode(int screenType);
 
-// The picture a screen number (1 to 3) is made for; 0 x 0 for none.
-struct CxScreenSize {
-    int width = 0, height = 0;
-};
-CxScreenSize CxScreenFrame(int screenType);
-
-// What the engine is asked when the job's output is to be estimated, not made: the same
-// source, profile, cropping and restriction.
-platform::wmenc::EstimateRequest CxEstimateRequest(const CxRunJob& job);
+// The program's profile file for the conversion's screen and quality, as the run loads
+// it (and the estimate reads it); empty for an unknown screen.
+std::string CxProfileFile(const media::Conversion& conversion);
 
 // What a failed step of the wrapper says: the encoder's text (may be empty) and code.
 struct CxFailure {
@@ -76,5 +52,6 @@ struct CxRunSetup {
 // What went wrong at a step, in the page's words ("The output file cannot be used.").
 const char* CxStepText(CxRunStep step);
 
-// Makes the calls; before tells which step comes next (on the calling thread).
-CxRunSetup CxSetUpRun(const CxRunJob& job, const std::function<void(CxRunStep)>& before = {});
+// Makes the calls for the conversion; before tells which step comes next (on the
+// calling thread).
+CxRunSetup CxSetUpRun(const media::Conversion& conversion, const std::function<void(CxRunStep)>& before = {});

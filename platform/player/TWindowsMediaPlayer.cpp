@@ -1,8 +1,11 @@
 #include "TWindowsMediaPlayer.h"
 
-#include "SoundOutput.h"
-#include "Playback.h"
-#include "TransportBar.h"
+#include "media/FrameFit.h"
+#include "media/Margins.h"
+#include "media/playback/Playback.h"
+#include "media/playback/SoundOutput.h"
+#include "platform/module/MediaModule.h"
+#include "platform/player/TransportBar.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -18,19 +21,17 @@
 namespace platform {
 namespace {
 
-using player::Playback;
+using media::Playback;
 
 constexpr std::int64_t kSecond = 1000000;
 
-// Down to the area, never up, centred; the same sums as the picture thread's.
+// Down to the area, never up, centred: the fit the picture thread makes its pictures with.
 QRect Fit(QSize display, const QRect& area)
 {
     if (display.isEmpty() || area.isEmpty())
         return {};
-    const double scale = std::min({1.0, double(area.width()) / display.width(), double(area.height()) / display.height()});
-    const int w = std::max(1, int(std::lround(display.width() * scale)));
-    const int h = std::max(1, int(std::lround(display.height() * scale)));
-    return {area.left() + (area.width() - w) / 2, area.top() + (area.height() - h) / 2, w, h};
+    const media::Fit fit = media::ShrinkInto(display.width(), display.height(), area.width(), area.height());
+    return {area.left() + fit.padX, area.top() + fit.padY, fit.width, fit.height};
 }
 
 }  // namespace
@@ -88,7 +89,7 @@ void TWindowsMediaPlayer::Open(const QString& url)
             Qt::QueuedConnection);
     };
     m_wantPlay = true;  // autoStart
-    m_playback = Playback::Create(QFile::encodeName(path).toStdString(), notify);
+    m_playback = module::OpenPlayback(QFile::encodeName(path).toStdString(), notify);
     if (!m_playback) {  // no media module: nothing can be played
         SetState(PlayState::Failed);
         update();
@@ -135,19 +136,19 @@ void TWindowsMediaPlayer::OnEvent(int event)
 
 void TWindowsMediaPlayer::OnOpened()
 {
-    m_info = std::make_unique<player::MediaInfo>(m_playback->Info());
+    m_info = std::make_unique<media::MediaInfo>(m_playback->Info());
     const bool sound = m_info->hasAudio && OpenSound();
     if (!sound)
-        m_playback->SetSoundOutput(0, 0, player::SampleFormat::Int16);
+        m_playback->SetSoundOutput(0, 0, media::SampleFormat::Int16);
     m_playback->SetSystemClock(!sound);
     SetState(m_wantPlay ? PlayState::Playing : PlayState::Paused);
 }
 
 bool TWindowsMediaPlayer::OpenSound()
 {
-    player::SoundFormat chosen;
+    media::SoundFormat chosen;
     const int generation = m_generation;
-    m_audio = player::SoundOutput::Open(m_info->audioRate, m_info->audioChannels, m_playback->Sound(),
+    m_audio = module::OpenSound(m_info->audioRate, m_info->audioChannels, m_playback->Sound(),
                                         m_playback->Clock(), chosen, [this, generation] {
                                             // Later, on the GUI thread: only for this file.
                                             QMetaObject::invokeMethod(
@@ -177,7 +178,7 @@ void TWindowsMediaPlayer::OnSoundFailed()
 
 void TWindowsMediaPlayer::OnFrame()
 {
-    player::VideoFrame frame;
+    media::VideoFrame frame;
     if (!m_playback->TakeFrame(frame))
         return;
     m_picture = std::move(frame.image);
@@ -296,7 +297,7 @@ void TWindowsMediaPlayer::SetState(PlayState state)
 void TWindowsMediaPlayer::Apply()
 {
     if (m_playback && m_info) {
-        player::MediaClock& clock = m_playback->Clock();
+        media::MediaClock& clock = m_playback->Clock();
         const bool playing = m_state == PlayState::Playing;
         m_playback->SetPlaying(playing);
         if (playing) {
@@ -470,9 +471,9 @@ bool TWindowsMediaPlayer::CropLeavesNoPicture() const
 {
     if (!m_info || m_info->pictureWidth <= 0 || m_info->pictureHeight <= 0 || m_crop.isNull())
         return false;
-    // As the encoder refuses: at least 16 x 16 must remain.
-    return std::int64_t(m_info->pictureWidth) - m_crop.left() - m_crop.right() < 16 ||
-           std::int64_t(m_info->pictureHeight) - m_crop.top() - m_crop.bottom() < 16;
+    // As the encoder refuses.
+    const media::Margins crop{m_crop.left(), m_crop.top(), m_crop.right(), m_crop.bottom()};
+    return !crop.LeavePicture(m_info->pictureWidth, m_info->pictureHeight);
 }
 
 QRect TWindowsMediaPlayer::KeptRect() const

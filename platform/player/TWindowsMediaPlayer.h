@@ -16,13 +16,13 @@ class QPainter;
 #include <cstdint>
 #include <memory>
 
-namespace platform {
-
-namespace player {
+namespace media {
 class SoundOutput;
 class Playback;
 struct MediaInfo;
-}  // namespace player
+}  // namespace media
+
+namespace platform {
 
 class TransportBar;
 
@@ -119,9 +119,9 @@ private:
     PlayState m_state = PlayState::Closed;
     bool m_wantPlay = true;
 
-    std::unique_ptr<player::MediaInfo> m_info;  // set once the file is open
-    std::unique_ptr<player::Playback> m_playback;
-    std::unique_ptr<player::SoundOutput> m_audio;
+    std::unique_ptr<media::MediaInfo> m_info;  // set once the file is open
+    std::unique_ptr<media::Playback> m_playback;
+    std::unique_ptr<media::SoundOutput> m_audio;
     int m_generation = 0;
 
     QImage m_picture;

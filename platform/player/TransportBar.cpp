@@ -1,6 +1,6 @@
 #include "TransportBar.h"
 
-#include "PlayerAccessible.h"
+#include "platform/accessible/AccessibleEvents.h"
 
 #include <QHelpEvent>
 #include <QLinearGradient>
@@ -66,7 +66,7 @@ void TransportBar::SetMediaState(bool hasMedia, bool playing)
     m_hasMedia = hasMedia;
     m_playing = playing;
     update();
-    PlayerPartChanged(this, Part::PlayPause, QAccessible::NameChanged);
+    AccessiblePartChanged(this, PartIndex(Part::PlayPause), QAccessible::NameChanged);
 }
 
 void TransportBar::SetTimes(std::int64_t positionUs, std::int64_t durationUs, bool seekable)
@@ -94,7 +94,7 @@ void TransportBar::SetVolume(int volume)
         return;
     m_volume = volume;
     update(PartRect(Part::Volume));
-    PlayerPartChanged(this, Part::Volume, QAccessible::ValueChanged);
+    AccessiblePartChanged(this, PartIndex(Part::Volume), QAccessible::ValueChanged, Volume());
 }
 
 void TransportBar::SetMuted(bool muted)
@@ -103,7 +103,7 @@ void TransportBar::SetMuted(bool muted)
         return;
     m_muted = muted;
     update();
-    PlayerPartChanged(this, Part::Mute, QAccessible::StateChanged);
+    AccessiblePartChanged(this, PartIndex(Part::Mute), QAccessible::StateChanged);
 }
 
 void TransportBar::Press(Part part)

@@ -12,6 +12,8 @@ class TransportBar : public QWidget {
     Q_OBJECT
 public:
     enum class Part { None, PlayPause, Stop, Seek, Mute, Volume };
+    // Where a part stands among the bar's parts as a screen reader lists them (as drawn).
+    static constexpr int PartIndex(Part part) { return int(part) - int(Part::PlayPause); }
 
     explicit TransportBar(QWidget* parent = nullptr);
 

@@ -1,14 +1,10 @@
 #include "WMEncoder.h"
 
-#include "Engine.h"
-#include "ProfileFile.h"
+#include "media/engine/Engine.h"
+#include "media/engine/ProfileFile.h"
+#include "media/ffmpeg/AvError.h"
 #include "platform/Strings.h"
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +15,7 @@ namespace {
 // How the encoder reads a loaded profile back out of the object it was given.
 struct IQxProfileData : IDispatch {
     static constexpr IID iid = MakeGuid("5E0C9A61-2B7D-4C55-9E3A-7F1D2C4B8A90");
-    virtual const Profile* Data() const = 0;
+    virtual const media::Profile* Data() const = 0;
 
 protected:
     ~IQxProfileData() = default;
@@ -37,6 +33,58 @@ HRESULT ReturnString(const std::string& text, BSTR* out)
 std::string FromWide(const OLECHAR* text)
 {
     return text ? WideToAnsi(std::u16string_view(text)) : std::string();
+}
+
+// The media core's answers in the encoder's codes.
+HRESULT CodeOf(media::Fault fault)
+{
+    switch (fault) {
+    case media::Fault::None: return S_OK;
+    case media::Fault::SourceUnreadable: return NS_E_SOURCE_UNREADABLE;
+    case media::Fault::NoVideo: return NS_E_NO_VIDEO_STREAM;
+    case media::Fault::CropTooLarge: return NS_E_CROP_TOO_LARGE;
+    case media::Fault::OutputUnwritable: return NS_E_OUTPUT_UNWRITABLE;
+    case media::Fault::OutputIsSource: return NS_E_OUTPUT_IS_SOURCE;
+    case media::Fault::InvalidProfile: return NS_E_INVALID_PROFILE;
+    case media::Fault::NotConfigured: return NS_E_NOT_CONFIGURED;
+    case media::Fault::WrongState: return NS_E_WRONG_STATE;
+    case media::Fault::EncodeFailed: return NS_E_ENCODE_FAILED;
+    case media::Fault::Failed: break;
+    }
+    return E_FAIL;
+}
+
+HRESULT CodeOf(media::Change change)
+{
+    switch (change) {
+    case media::Change::Made: return S_OK;
+    case media::Change::AlreadySo: return S_FALSE;
+    case media::Change::Refused: break;
+    }
+    return NS_E_WRONG_STATE;
+}
+
+WMENC_ENCODER_STATE StateOf(media::RunState state)
+{
+    switch (state) {
+    case media::RunState::Running: return WMENC_ENCODER_RUNNING;
+    case media::RunState::Paused: return WMENC_ENCODER_PAUSED;
+    case media::RunState::Stopped: break;
+    }
+    return WMENC_ENCODER_STOPPED;
+}
+
+RunOutcome OutcomeOf(media::RunOutcome outcome)
+{
+    switch (outcome) {
+    case media::RunOutcome::None: break;
+    case media::RunOutcome::Complete: return RunOutcome::Complete;
+    case media::RunOutcome::Stopped: return RunOutcome::Stopped;
+    case media::RunOutcome::TimeLimit: return RunOutcome::TimeLimit;
+    case media::RunOutcome::CutAtSize: return RunOutcome::CutAtSize;
+    case media::RunOutcome::SourceDamaged: return RunOutcome::SourceDamaged;
+    }
+    return RunOutcome::None;
 }
 
 // Stores a plain value through an out pointer, as every property getter does.
@@ -59,12 +107,9 @@ HRESULT Hand(Object* object, I** out)
     return S_OK;
 }
 
-class SourceBase {
-protected:
-    std::string m_input;
-};
-
-class VideoSource final : public ComObject<IWMEncVideoSource2>, private SourceBase {
+// What a video and a sound source share: the input they read.
+template <typename Interface>
+class Source : public ComObject<Interface> {
 public:
     HRESULT SetInput(const OLECHAR* input, const OLECHAR*, const OLECHAR*) override
     {
@@ -74,6 +119,14 @@ public:
         return S_OK;
     }
     HRESULT get_Input(BSTR* input) override { return ReturnString(m_input, input); }
+    const std::string& Input() const { return m_input; }
+
+private:
+    std::string m_input;
+};
+
+class VideoSource final : public Source<IWMEncVideoSource2> {
+public:
     HRESULT put_CroppingLeftMargin(LONG v) override { return Set(m_left, v); }
     HRESULT put_CroppingTopMargin(LONG v) override { return Set(m_top, v); }
     HRESULT put_CroppingRightMargin(LONG v) override { return Set(m_right, v); }
@@ -83,10 +136,11 @@ public:
     HRESULT get_CroppingRightMargin(LONG* v) override { return Get(m_right, v); }
     HRESULT get_CroppingBottomMargin(LONG* v) override { return Get(m_bottom, v); }
 
-    const std::string& Input() const { return m_input; }
-    LONG m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
+    media::Margins Margins() const { return {int(m_left), int(m_top), int(m_right), int(m_bottom)}; }
 
 private:
+    LONG m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
+
     static HRESULT Set(LONG& field, LONG v)
     {
         if (v < 0)
@@ -100,18 +154,7 @@ private:
     }
 };
 
-class AudioSource final : public ComObject<IWMEncAudioSource>, private SourceBase {
-public:
-    HRESULT SetInput(const OLECHAR* input, const OLECHAR*, const OLECHAR*) override
-    {
-        if (!input || !*input)
-            return E_INVALIDARG;
-        m_input = FromWide(input);
-        return S_OK;
-    }
-    HRESULT get_Input(BSTR* input) override { return ReturnString(m_input, input); }
-    const std::string& Input() const { return m_input; }
-};
+class AudioSource final : public Source<IWMEncAudioSource> {};
 
 class SourceGroup final : public ComObject<IWMEncSourceGroup> {
 public:
@@ -235,7 +278,7 @@ class ProfileCollection final : public ComObject<IWMEncProfileCollection> {
 public:
     ProfileCollection()
     {
-        for (const Profile& p : BuiltInProfiles())
+        for (const media::Profile& p : media::BuiltInProfiles())
             m_names.push_back(p.name);
     }
     HRESULT get_Count(LONG* count) override
@@ -264,22 +307,22 @@ public:
         if (!path || !*path)
             return E_INVALIDARG;
         std::string error;
-        auto profile = LoadProfileFile(FromWide(path), &error);
+        auto profile = media::LoadProfileFile(FromWide(path), &error);
         if (!profile)
             return NS_E_INVALID_PROFILE;
         m_profile = std::move(profile);
         return S_OK;
     }
     HRESULT get_ProfileName(BSTR* name) override { return ReturnString(m_profile ? m_profile->name : "", name); }
-    const Profile* Data() const override { return m_profile ? &*m_profile : nullptr; }
+    const media::Profile* Data() const override { return m_profile ? &*m_profile : nullptr; }
 
 private:
-    std::optional<Profile> m_profile;
+    std::optional<media::Profile> m_profile;
 };
 
 class ArchiveStats final : public ComObject<IWMEncFileArchiveStats, IQxRunProgress> {
 public:
-    explicit ArchiveStats(std::shared_ptr<RunStats> stats) : m_stats(std::move(stats)) {}
+    explicit ArchiveStats(std::shared_ptr<media::RunStats> stats) : m_stats(std::move(stats)) {}
     HRESULT get_FileDuration(LONGLONG* ms) override
     {
         return ReturnValue(ms, m_stats->milliseconds.load());
@@ -290,17 +333,17 @@ public:
     }
     HRESULT get_Progress(LONG* permille) override { return ReturnValue(permille, LONG(m_stats->Permille())); }
     HRESULT get_SourceDuration(LONGLONG* ms) override { return ReturnValue(ms, m_stats->sourceMs.load()); }
-    HRESULT get_Outcome(LONG* outcome) override { return ReturnValue(outcome, LONG(m_stats->outcome.load())); }
+    HRESULT get_Outcome(LONG* outcome) override { return ReturnValue(outcome, LONG(OutcomeOf(m_stats->outcome))); }
     HRESULT get_FittedFrameRate(LONG* rate) override { return ReturnValue(rate, LONG(m_stats->fittedFrameRate.load())); }
     HRESULT get_FittedMonoSound(LONG* mono) override { return ReturnValue(mono, LONG(m_stats->fittedMonoSound.load())); }
 
 private:
-    std::shared_ptr<RunStats> m_stats;
+    std::shared_ptr<media::RunStats> m_stats;
 };
 
 class Statistics final : public ComObject<IWMEncStatistics> {
 public:
-    explicit Statistics(std::shared_ptr<RunStats> stats) : m_stats(std::move(stats)) {}
+    explicit Statistics(std::shared_ptr<media::RunStats> stats) : m_stats(std::move(stats)) {}
     HRESULT get_FileArchiveStats(IDispatch** stats) override
     {
         if (!stats)
@@ -310,13 +353,13 @@ public:
     }
 
 private:
-    std::shared_ptr<RunStats> m_stats;
+    std::shared_ptr<media::RunStats> m_stats;
 };
 
 class Encoder final : public ComObject<IWMEncoder> {
 public:
     Encoder()
-        : m_stats(std::make_shared<RunStats>()), m_groups(new SourceGroupCollection), m_file(new OutputFile),
+        : m_stats(std::make_shared<media::RunStats>()), m_groups(new SourceGroupCollection), m_file(new OutputFile),
           m_profiles(new ProfileCollection), m_statistics(new Statistics(m_stats))
     {
     }
@@ -347,7 +390,7 @@ public:
     {
         if (prepare == VARIANT_FALSE)
             return S_OK;
-        if (m_engine && m_engine->State() != WMENC_ENCODER_STOPPED)
+        if (m_engine && m_engine->State() != media::RunState::Stopped)
             return Refuse(NS_E_WRONG_STATE, "A run is still going on.");
         m_engine.reset();
         m_error = S_OK;
@@ -363,26 +406,22 @@ public:
         if (m_file->m_path.empty())
             return Refuse(NS_E_NOT_CONFIGURED, "No output file has been set.");
 
-        EngineSettings settings;
-        settings.videoSource = group.m_video->Input();
-        settings.audioSource = group.m_audio ? group.m_audio->Input() : std::string();
-        settings.output = m_file->m_path;
-        settings.cropLeft = group.m_video->m_left;
-        settings.cropTop = group.m_video->m_top;
-        settings.cropRight = group.m_video->m_right;
-        settings.cropBottom = group.m_video->m_bottom;
-        settings.profile = *group.m_profile->Data();
-        settings.maxBytes = m_file->m_maxBytes;
-        settings.maxMilliseconds = m_file->m_maxMs;
+        // The conversion these objects describe; its screen and quality chose the profile.
+        media::Conversion conversion;
+        conversion.source = group.m_video->Input();
+        conversion.output = m_file->m_path;
+        conversion.crop = group.m_video->Margins();
+        conversion.limits = {m_file->m_maxBytes, m_file->m_maxMs};
+        media::EngineSettings settings = media::SettingsFor(conversion, *group.m_profile->Data());
+        settings.soundSource = group.m_audio ? group.m_audio->Input() : std::string();
         settings.autoStop = m_autoStop;
 
         m_preparing = true;
-        HRESULT hr = S_OK;
-        std::string text;
-        m_engine = Engine::Prepare(settings, m_stats, hr, text);
+        media::Failure failure;
+        m_engine = media::Engine::Prepare(settings, m_stats, failure);
         m_preparing = false;
         if (!m_engine)
-            return Refuse(FAILED(hr) ? hr : E_FAIL, text);
+            return Refuse(CodeOf(failure.fault), failure.text);
         return S_OK;
     }
 
@@ -390,22 +429,30 @@ public:
     {
         if (!m_engine)
             return Refuse(NS_E_WRONG_STATE, "The encoder has not been prepared.");
-        return m_engine->Start();
+        return CodeOf(m_engine->Start());
     }
-    HRESULT Pause() override { return m_engine ? m_engine->Pause() : NS_E_WRONG_STATE; }
-    HRESULT Stop() override { return m_engine ? m_engine->Stop() : S_FALSE; }
+    HRESULT Pause() override { return m_engine ? CodeOf(m_engine->Pause()) : NS_E_WRONG_STATE; }
+    HRESULT Stop() override
+    {
+        if (!m_engine)
+            return S_FALSE;
+        m_engine->Stop();
+        return S_OK;
+    }
 
     HRESULT get_RunState(WMENC_ENCODER_STATE* state) override
     {
-        return ReturnValue(state, m_preparing ? WMENC_ENCODER_PREPARING : m_engine ? m_engine->State() : WMENC_ENCODER_STOPPED);
+        return ReturnValue(state, m_preparing ? WMENC_ENCODER_PREPARING
+                                  : m_engine  ? StateOf(m_engine->State())
+                                              : WMENC_ENCODER_STOPPED);
     }
     HRESULT get_ErrorState(HRESULT* error) override
     {
-        return ReturnValue(error, FAILED(m_error) ? m_error : m_engine ? m_engine->Error() : S_OK);
+        return ReturnValue(error, FAILED(m_error) ? m_error : m_engine ? CodeOf(m_engine->Error().fault) : S_OK);
     }
     HRESULT get_ErrorText(BSTR* text) override
     {
-        return ReturnString(FAILED(m_error) ? m_errorText : m_engine ? m_engine->ErrorText() : std::string(), text);
+        return ReturnString(FAILED(m_error) ? m_errorText : m_engine ? m_engine->Error().text : std::string(), text);
     }
 
 private:
@@ -416,12 +463,12 @@ private:
         return hr;
     }
 
-    std::shared_ptr<RunStats> m_stats;
+    std::shared_ptr<media::RunStats> m_stats;
     SourceGroupCollection* m_groups;
     OutputFile* m_file;
     ProfileCollection* m_profiles;
     Statistics* m_statistics;
-    std::unique_ptr<Engine> m_engine;
+    std::unique_ptr<media::Engine> m_engine;
     bool m_autoStop = false;
     bool m_preparing = false;
     HRESULT m_error = S_OK;
@@ -444,13 +491,7 @@ HRESULT CreateEncoderObject(REFCLSID clsid, REFIID riid, void** ppv)
     if (!ppv)
         return E_POINTER;
     *ppv = nullptr;
-    // The engine reports through its own error texts; FFmpeg's log stays quiet unless asked.
-    static const bool quiet = [] {
-        if (!std::getenv("QX_FFMPEG_LOG"))
-            av_log_set_level(AV_LOG_QUIET);
-        return true;
-    }();
-    (void)quiet;
+    media::QuietFFmpegLog();  // the engine reports through its own error texts
     if (clsid == CLSID_WMEncoder)
         return CreateAndQuery<Encoder>(riid, ppv);
     if (clsid == CLSID_WMEncProfile2)

@@ -11,7 +11,7 @@
 #include "TsuiURLLabel.h"
 #include "skin/TsuiForm.h"
 #include "skin/TsuiFormMenuBar.h"
-#include "platform/AccessiblePart.h"
+#include "platform/accessible/AccessiblePart.h"
 #include "skin/TsuiTitleBar.h"
 
 #include <QAccessible>

@@ -1,6 +1,6 @@
 #include "TsuiCheckBox.h"
 
-#include "skin/SuiAccessibleEvents.h"
+#include "platform/accessible/AccessibleEvents.h"
 #include "skin/SuiPicture.h"
 #include "skin/controls/TsuiCustomButton.h"
 
@@ -27,7 +27,7 @@ void TsuiCheckBox::SetChecked(bool checked)
     update();
     QAccessible::State changed;
     changed.checked = true;
-    SuiAccessibleStateChanged(this, changed);
+    platform::AccessibleStateChanged(this, changed);
     CheckStateChanged();
 }
 
@@ -80,7 +80,7 @@ void TsuiCheckBox::SetCaption(const QString& caption)
     UpdateAccelerator();
     AdjustAutoSize();
     update();
-    SuiAccessibleNameChanged(this);
+    platform::AccessibleNameChanged(this);
 }
 
 void TsuiCheckBox::SetTabStop(bool on)

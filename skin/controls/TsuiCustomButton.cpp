@@ -1,6 +1,6 @@
 #include "TsuiCustomButton.h"
 
-#include "skin/SuiAccessibleEvents.h"
+#include "platform/accessible/AccessibleEvents.h"
 #include "skin/SuiPicture.h"
 
 #include <QApplication>
@@ -114,7 +114,7 @@ void TsuiCustomButton::SetCaption(const QString& caption)
     UpdateAccelerator();
     CaptionChanged();
     update();
-    SuiAccessibleNameChanged(this);
+    platform::AccessibleNameChanged(this);
 }
 
 void TsuiCustomButton::UpdateAccelerator()

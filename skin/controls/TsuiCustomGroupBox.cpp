@@ -1,6 +1,6 @@
 #include "TsuiCustomGroupBox.h"
 
-#include "skin/SuiAccessibleEvents.h"
+#include "platform/accessible/AccessibleEvents.h"
 #include "skin/SuiLook.h"
 
 #include <QEvent>
@@ -43,7 +43,7 @@ void TsuiCustomGroupBox::SetCaption(const QString& caption)
 {
     m_caption = caption;
     update();
-    SuiAccessibleNameChanged(this);
+    platform::AccessibleNameChanged(this);
 }
 
 void TsuiCustomGroupBox::SetUIStyle(TsuiUIStyle look)

@@ -1,6 +1,6 @@
 #include "TsuiProgressBar.h"
 
-#include "skin/SuiAccessibleEvents.h"
+#include "platform/accessible/AccessibleEvents.h"
 #include "skin/SuiPicture.h"
 
 #include <QPainter>
@@ -46,7 +46,7 @@ void TsuiProgressBar::SetPosition(int position)
         return;
     m_position = position;
     update();
-    SuiAccessibleValueChanged(this, m_position);
+    platform::AccessibleValueChanged(this, m_position);
 }
 
 void TsuiProgressBar::SetMax(int max)
@@ -66,7 +66,7 @@ void TsuiProgressBar::SetMarquee(bool on)
     update();
     QAccessible::State changed;
     changed.busy = true;
-    SuiAccessibleStateChanged(this, changed);
+    platform::AccessibleStateChanged(this, changed);
 }
 
 void TsuiProgressBar::Step()

@@ -1,6 +1,6 @@
 #include "TsuiSpinEdit.h"
 
-#include "skin/SuiAccessibleEvents.h"
+#include "platform/accessible/AccessibleEvents.h"
 #include "skin/SuiPicture.h"
 #include "skin/controls/TsuiCustomButton.h"
 #include "skin/controls/TsuiSpinButtons.h"
@@ -25,7 +25,7 @@ TsuiSpinEdit::TsuiSpinEdit(QWidget* parent)
     connect(m_button, &TsuiSpinButtons::OnUpClick, this, &TsuiSpinEdit::UpClick);
     connect(m_button, &TsuiSpinButtons::OnDownClick, this, &TsuiSpinEdit::DownClick);
     setText(QStringLiteral("0"));
-    connect(this, &QLineEdit::textChanged, this, [this] { SuiAccessibleValueChanged(this, Value()); });
+    connect(this, &QLineEdit::textChanged, this, [this] { platform::AccessibleValueChanged(this, Value()); });
     resize(121, 21);
     SetUIStyle(GetSUIFormStyle(parent ? parent->window() : nullptr));
     PlaceButtons();

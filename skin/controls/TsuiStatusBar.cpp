@@ -1,6 +1,6 @@
 #include "TsuiStatusBar.h"
 
-#include "skin/SuiAccessibleEvents.h"
+#include "platform/accessible/AccessibleEvents.h"
 
 #include "skin/SuiPicture.h"
 
@@ -64,7 +64,7 @@ void TsuiStatusBar::SetSimpleText(const QString& text)
 {
     m_simpleText = text;
     update();
-    SuiAccessibleNameChanged(this);
+    platform::AccessibleNameChanged(this);
 }
 
 void TsuiStatusBar::SetSizeGrip(bool on)
@@ -77,7 +77,7 @@ void TsuiStatusBar::SetPanels(const QList<Panel>& panels)
 {
     m_panels = panels;
     update();
-    SuiAccessibleNameChanged(this);
+    platform::AccessibleNameChanged(this);
 }
 
 void TsuiStatusBar::SetPanelText(int index, const QString& text)
@@ -86,7 +86,7 @@ void TsuiStatusBar::SetPanelText(int index, const QString& text)
         return;
     m_panels[index].text = text;
     update();
-    SuiAccessibleNameChanged(this);
+    platform::AccessibleNameChanged(this);
 }
 
 bool TsuiStatusBar::ParentSizeable() const

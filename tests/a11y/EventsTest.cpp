@@ -3,7 +3,7 @@
 // so this runs on an X server with AT-SPI's bus (a11y-session.sh).
 #include "WizardFixture.h"
 
-#include "platform/player/PlayerAccessible.h"
+#include "platform/accessible/PlayerAccessible.h"
 #include "skin/controls/SuiAccessible.h"
 #include "skin/controls/TsuiCheckBox.h"
 #include "skin/controls/TsuiEdit.h"

@@ -4,7 +4,7 @@
 
 #include "app/TfmAbout.h"
 #include "app/TfmSkin.h"
-#include "platform/player/PlayerAccessible.h"
+#include "platform/accessible/PlayerAccessible.h"
 #include "platform/player/TWindowsMediaPlayer.h"
 #include "platform/player/TransportBar.h"
 #include "skin/TsuiForm.h"

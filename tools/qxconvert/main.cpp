@@ -3,8 +3,9 @@
 
 #include "common/misc/CxProgress.h"
 #include "common/multimedia/CxRunSetup.h"
-#include "platform/source/BlackBars.h"
-#include "platform/wmencoder/OutputEstimate.h"
+#include "media/Conversion.h"
+#include "media/engine/OutputEstimate.h"
+#include "media/source/BlackBars.h"
 #include "platform/wmencoder/WMEncoder.h"
 
 #include <atomic>
@@ -26,7 +27,7 @@ struct Options {
     std::string source, output;
     int screen = 1;   // 1 standard, 2 wide, 3 VGA
     int quality = 2;  // 1 high, 2 medium, 3 low
-    int crop[4] = {0, 0, 0, 0};
+    media::Margins crop;
     bool cropAuto = false;  // the black bars found in the source
     bool estimate = false;  // say what the output would be, convert nothing
     long long maxKB = 0, maxMinutes = 0;
@@ -82,11 +83,10 @@ Options Parse(int argc, char** argv)
             o.cropAuto = false;
             if (std::sscanf(v, "%lld,%lld,%lld,%lld", &m[0], &m[1], &m[2], &m[3]) != 4)
                 Usage("--crop takes four numbers: LEFT,TOP,RIGHT,BOTTOM");
-            for (int k = 0; k < 4; ++k) {
-                if (m[k] < 0 || m[k] > 100000)
+            for (const long long margin : m)
+                if (margin < 0 || margin > 100000)
                     Usage("cropping margins are pixels, 0 or more");
-                o.crop[k] = int(m[k]);
-            }
+            o.crop = {int(m[0]), int(m[1]), int(m[2]), int(m[3])};
         } else if (arg == "--max-size") {
             if (!ParseInt(value(), o.maxKB) || o.maxKB <= 0 || o.maxKB > (1LL << 40))
                 Usage("--max-size takes a positive number of kilobytes");
@@ -134,9 +134,9 @@ int Fail(CxWMEncoder& encoder, const char* what)
 
 // What the options page says of the conversion: how the picture sits on the screen, and
 // the output's size and length.
-int PrintEstimate(const CxRunJob& job, long long maxKB)
+int PrintEstimate(const media::Conversion& conversion, long long maxKB)
 {
-    const platform::wmenc::OutputEstimate e = platform::wmenc::EstimateOutput(CxEstimateRequest(job));
+    const media::OutputEstimate e = media::EstimateOutput(conversion, CxProfileFile(conversion));
     if (!e.ok) {
         std::fprintf(stderr, "qxconvert: %s\n", e.error.c_str());
         return 1;
@@ -157,32 +157,26 @@ int main(int argc, char** argv)
 
     Options o = options;
     if (o.cropAuto) {
-        platform::Margins bars;
+        media::Margins bars;
         std::string error;
-        if (!platform::DetectBlackBars(o.source, [] { return g_interrupted.load(); }, bars, error)) {
+        if (!media::DetectBlackBars(o.source, [] { return g_interrupted.load(); }, bars, error)) {
             std::fprintf(stderr, "qxconvert: %s\n", error.c_str());
             return g_interrupted ? 130 : 1;
         }
         std::printf("black bars: left %d, top %d, right %d, bottom %d\n", bars.left, bars.top, bars.right, bars.bottom);
-        o.crop[0] = bars.left;
-        o.crop[1] = bars.top;
-        o.crop[2] = bars.right;
-        o.crop[3] = bars.bottom;
+        o.crop = bars;
     }
-    CxRunJob job;
-    job.source = o.source;
-    job.output = o.output;
-    job.screenType = o.screen;
-    job.quality = o.quality;
-    job.cropLeft = o.crop[0];
-    job.cropTop = o.crop[1];
-    job.cropRight = o.crop[2];
-    job.cropBottom = o.crop[3];
-    job.Restrict(o.maxKB, o.maxMinutes);
+    media::Conversion conversion;
+    conversion.source = o.source;
+    conversion.output = o.output;
+    conversion.screen = o.screen;
+    conversion.quality = o.quality;
+    conversion.crop = o.crop;
+    conversion.limits = media::OutputLimits::Restriction(o.maxKB, o.maxMinutes);
     if (o.estimate)
-        return PrintEstimate(job, o.maxKB);
+        return PrintEstimate(conversion, o.maxKB);
     const auto began = std::chrono::steady_clock::now();
-    CxRunSetup setup = CxSetUpRun(job);
+    CxRunSetup setup = CxSetUpRun(conversion);
     if (!setup.Ok()) {
         std::fprintf(stderr, "qxconvert: %s%s%s (0x%08X)\n", CxStepText(setup.step), setup.failure.text.empty() ? "" : " ",
                      setup.failure.text.c_str(), unsigned(setup.failure.code));
