@@ -157,3 +157,41 @@ bool UsingFileTheme(const TsuiFileTheme* fileTheme, TsuiUIStyle look, TsuiUIStyl
     resolvedLook = Sui::DeepBlue;
     return false;
 }
+
+platform::COLORREF SuiColor(const TsuiFileTheme* fileTheme, TsuiUIStyle look, int entry)
+{
+    TsuiUIStyle resolved{};
+    if (UsingFileTheme(fileTheme, look, resolved))
+        return fileTheme->GetColor(entry);
+    return GetInsideThemeColor(resolved, entry);
+}
+
+int SuiInt(const TsuiFileTheme* fileTheme, TsuiUIStyle look, int entry)
+{
+    TsuiUIStyle resolved{};
+    if (UsingFileTheme(fileTheme, look, resolved))
+        return fileTheme->GetInt(entry);
+    return GetInsideThemeInt(resolved, entry);
+}
+
+bool SuiBool(const TsuiFileTheme* fileTheme, TsuiUIStyle look, int entry)
+{
+    TsuiUIStyle resolved{};
+    if (UsingFileTheme(fileTheme, look, resolved))
+        return fileTheme->GetBool(entry);
+    return GetInsideThemeBool(resolved, entry);
+}
+
+void SuiBitmap(const TsuiFileTheme* fileTheme, TsuiUIStyle look, int entry, QImage* bitmap, int frameCount,
+               int frameIndex)
+{
+    TsuiUIStyle resolved{};
+    if (UsingFileTheme(fileTheme, look, resolved)) {
+        if (frameCount > 0)
+            fileTheme->GetBitmap(entry, bitmap, frameCount, frameIndex);
+        else
+            fileTheme->GetBitmap(entry, bitmap);
+        return;
+    }
+    GetInsideThemeBitmap(resolved, entry, bitmap, frameCount, frameIndex);
+}

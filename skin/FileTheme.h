@@ -91,3 +91,11 @@ private:
 // (false). A look of FromThemeFile without a usable file theme resolves to DeepBlue.
 bool UsingFileTheme(const TsuiFileTheme* fileTheme, TsuiUIStyle look, TsuiUIStyle& resolvedLook);
 
+// A theme entry's value for a look, from where UsingFileTheme says.
+platform::COLORREF SuiColor(const TsuiFileTheme* fileTheme, TsuiUIStyle look, int entry);
+int SuiInt(const TsuiFileTheme* fileTheme, TsuiUIStyle look, int entry);
+bool SuiBool(const TsuiFileTheme* fileTheme, TsuiUIStyle look, int entry);
+// The entry's picture, or frame frameIndex of frameCount equal frames of it.
+void SuiBitmap(const TsuiFileTheme* fileTheme, TsuiUIStyle look, int entry, QImage* bitmap, int frameCount = 0,
+               int frameIndex = 0);
+

@@ -201,26 +201,21 @@ void TsuiForm::SetUIStyle(TsuiUIStyle look)
     m_uiStyle = look;
     TsuiUIStyle resolved{};
     TsuiFileTheme* fileTheme = m_fileTheme.Get();
-    const bool fromFile = UsingFileTheme(fileTheme, look, resolved);
-    if (fromFile) {
-        m_borderColor = fileTheme->GetColor(SUI_THEME_FORM_BORDER_COLOR);
-        m_borderWidth = fileTheme->GetInt(SUI_THEME_FORM_BORDERWIDTH_INT);
-        m_color = fileTheme->GetColor(SUI_THEME_FORM_BACKGROUND_COLOR);
-        if (m_menuBar) {
-            const int style = int(fileTheme->GetColor(SUI_THEME_CONTROL_FONT_COLOR));
-            SetMenuBarColor(style == SUI_THEME_FILE_STYLE_2 ? 0xAC5B3B
-                            : style == SUI_THEME_FILE_STYLE_3 ? 0x996733
-                                                              : m_color);
-        }
-    } else {
-        m_borderColor = GetInsideThemeColor(resolved, SUI_THEME_FORM_BORDER_COLOR);
-        m_borderWidth = GetInsideThemeInt(resolved, SUI_THEME_FORM_BORDERWIDTH_INT);
-        m_color = GetInsideThemeColor(resolved, SUI_THEME_FORM_BACKGROUND_COLOR);
+    m_borderColor = SuiColor(fileTheme, look, SUI_THEME_FORM_BORDER_COLOR);
+    m_borderWidth = SuiInt(fileTheme, look, SUI_THEME_FORM_BORDERWIDTH_INT);
+    m_color = SuiColor(fileTheme, look, SUI_THEME_FORM_BACKGROUND_COLOR);
+    if (!UsingFileTheme(fileTheme, look, resolved)) {
         SetMenuBarColor(m_color);
+    } else if (m_menuBar) {
+        // A theme file's font colour entry names a family of looks, some with a menu bar
+        // of their own colour.
+        const int style = int(fileTheme->GetColor(SUI_THEME_CONTROL_FONT_COLOR));
+        SetMenuBarColor(style == SUI_THEME_FILE_STYLE_2 ? 0xAC5B3B
+                        : style == SUI_THEME_FILE_STYLE_3 ? 0x996733
+                                                          : m_color);
     }
     ApplyColor();
-    SetRoundCorner(fromFile ? fileTheme->GetInt(SUI_THEME_FORM_ROUNDCORNER_INT)
-                            : GetInsideThemeInt(resolved, SUI_THEME_FORM_ROUNDCORNER_INT));
+    SetRoundCorner(SuiInt(fileTheme, look, SUI_THEME_FORM_ROUNDCORNER_INT));
     m_titleBar->SetFileTheme(fileTheme);
     m_titleBar->SetUIStyle(look);
     if (m_menu) {

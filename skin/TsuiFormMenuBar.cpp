@@ -268,10 +268,9 @@ void TsuiFormMenuBar::PaintButton(QPainter& canvas, const Button& button, bool h
 {
     TsuiUIStyle resolved{};
     TsuiFileTheme* fileTheme = m_menu ? m_menu->FileTheme() : nullptr;
-    const bool fromFile = UsingFileTheme(fileTheme, m_menu ? m_menu->UIStyle() : Sui::DeepBlue, resolved);
-    const auto color = [&](int entry) {
-        return platform::ToQColor(fromFile ? fileTheme->GetColor(entry) : GetInsideThemeColor(resolved, entry));
-    };
+    const TsuiUIStyle look = m_menu ? m_menu->UIStyle() : Sui::DeepBlue;
+    const bool fromFile = UsingFileTheme(fileTheme, look, resolved);
+    const auto color = [&](int entry) { return platform::ToQColor(SuiColor(fileTheme, look, entry)); };
     const int flags = Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
     QRect text = button.rect;
     if ((hot || pressed) && button.enabled) {

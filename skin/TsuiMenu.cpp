@@ -130,10 +130,7 @@ private:
     void DrawFrame(QPainter& canvas, const QRect& rect) const
     {
         if (m_menu->FlatMenu()) {
-            TsuiUIStyle resolved{};
-            const COLORREF line = UsingFileTheme(m_menu->FileTheme(), m_menu->UIStyle(), resolved)
-                                      ? m_menu->FileTheme()->GetColor(SUI_THEME_FORM_BACKGROUND_COLOR)
-                                      : GetInsideThemeColor(resolved, SUI_THEME_FORM_BACKGROUND_COLOR);
+            const COLORREF line = SuiColor(m_menu->FileTheme(), m_menu->UIStyle(), SUI_THEME_FORM_BACKGROUND_COLOR);
             Menu_DrawWindowBorder(canvas, rect, 0x000000, line);
             return;
         }
@@ -278,12 +275,8 @@ void TsuiMenu::SetUIStyle(TsuiUIStyle look)
         m_separatorHeight = 5;
         m_separatorColor = 0x848284;
     }
-    TsuiUIStyle resolved{};
-    TsuiFileTheme* fileTheme = m_fileTheme.Get();
-    const bool fromFile = UsingFileTheme(fileTheme, look, resolved);
-    const auto color = [&](int entry) {
-        return fromFile ? fileTheme->GetColor(entry) : GetInsideThemeColor(resolved, entry);
-    };
+    const TsuiFileTheme* fileTheme = m_fileTheme.Get();
+    const auto color = [&](int entry) { return SuiColor(fileTheme, look, entry); };
     m_barColor = color(SUI_THEME_MENU_BAR_COLOR);
     m_color = color(SUI_THEME_MENU_BACKGROUND_COLOR);
     m_fontColor = color(SUI_THEME_MENU_FONT_COLOR);

@@ -140,15 +140,10 @@ void TsuiTitleBar::SetUIStyle(TsuiUIStyle look)
     const bool fromFile = UsingFileTheme(fileTheme, look, resolved);
     const auto picture = [&](int entry) {
         QImage image;
-        if (fromFile)
-            fileTheme->GetBitmap(entry, &image);
-        else
-            GetInsideThemeBitmap(resolved, entry, &image);
+        SuiBitmap(fileTheme, look, entry, &image);
         return image;
     };
-    const auto integer = [&](int entry) {
-        return fromFile ? fileTheme->GetInt(entry) : GetInsideThemeInt(resolved, entry);
-    };
+    const auto integer = [&](int entry) { return SuiInt(fileTheme, look, entry); };
 
     const QSignalBlocker quiet(m_sections);
     m_sections->Clear();

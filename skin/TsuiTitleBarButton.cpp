@@ -35,31 +35,21 @@ void TsuiTitleBarButton::Changed()
 void TsuiTitleBarButton::LoadFrames(int first)
 {
     TsuiTitleBarButtonHost* host = m_collection ? m_collection->Host() : nullptr;
-    TsuiFileTheme* fileTheme = host ? host->HostFileTheme() : nullptr;
-    TsuiUIStyle resolved{};
-    const bool fromFile = UsingFileTheme(fileTheme, m_uiStyle, resolved);
+    const TsuiFileTheme* fileTheme = host ? host->HostFileTheme() : nullptr;
     QImage* targets[3] = {&m_picNormal, &m_picMouseOn, &m_picMouseDown};
-    for (int i = 0; i < 3; ++i) {
-        if (fromFile)
-            fileTheme->GetBitmap(SUI_THEME_TITLEBAR_BUTTON_IMAGE, targets[i], 18, first + i);
-        else
-            GetInsideThemeBitmap(resolved, SUI_THEME_TITLEBAR_BUTTON_IMAGE, targets[i], 18, first + i);
-    }
+    for (int i = 0; i < 3; ++i)
+        SuiBitmap(fileTheme, m_uiStyle, SUI_THEME_TITLEBAR_BUTTON_IMAGE, targets[i], 18, first + i);
 }
 
 void TsuiTitleBarButton::UpdateUIStyle(TsuiUIStyle look)
 {
     m_uiStyle = look;
     TsuiTitleBarButtonHost* host = m_collection ? m_collection->Host() : nullptr;
-    TsuiFileTheme* fileTheme = host ? host->HostFileTheme() : nullptr;
-    TsuiUIStyle resolved{};
-    const bool fromFile = UsingFileTheme(fileTheme, look, resolved);
-    m_transparent = fromFile ? fileTheme->GetBool(SUI_THEME_TITLEBAR_BUTTON_TRANSPARENT_BOOL)
-                             : GetInsideThemeBool(resolved, SUI_THEME_TITLEBAR_BUTTON_TRANSPARENT_BOOL);
+    const TsuiFileTheme* fileTheme = host ? host->HostFileTheme() : nullptr;
+    m_transparent = SuiBool(fileTheme, look, SUI_THEME_TITLEBAR_BUTTON_TRANSPARENT_BOOL);
     if (const int first = FirstFrame(m_type, false)) {
         LoadFrames(first);
-        m_top = fromFile ? fileTheme->GetInt(SUI_THEME_TITLEBAR_BUTTON_TOP_INT)
-                         : GetInsideThemeInt(resolved, SUI_THEME_TITLEBAR_BUTTON_TOP_INT);
+        m_top = SuiInt(fileTheme, look, SUI_THEME_TITLEBAR_BUTTON_TOP_INT);
     }
     if (m_type == SuiTitleBar::suiMax)
         UpdateMaxPictures();

@@ -1,7 +1,6 @@
 #pragma once
-// What every skinned control shares: theme values for its look (from its file theme
-// when UsingFileTheme says so, else from the built-in table of the resolved look),
-// painting through an off-screen image, the window's "loading" state, accelerators,
+// What every skinned control shares: theme values for its look (SuiColor and the others
+// of FileTheme.h), painting through an off-screen image, the window's "loading" state, accelerators,
 // and a file-theme reference that forgets a theme when it is destroyed.
 
 #include "skin/SuiPicture.h"
@@ -17,13 +16,6 @@
 #include <functional>
 
 class QWidget;
-
-platform::COLORREF SuiColor(const TsuiFileTheme* fileTheme, TsuiUIStyle look, int entry);
-int SuiInt(const TsuiFileTheme* fileTheme, TsuiUIStyle look, int entry);
-bool SuiBool(const TsuiFileTheme* fileTheme, TsuiUIStyle look, int entry);
-// The entry's picture, or frame frameIndex of frameCount equal frames of it.
-void SuiBitmap(const TsuiFileTheme* fileTheme, TsuiUIStyle look, int entry, QImage* bitmap, int frameCount = 0,
-               int frameIndex = 0);
 
 // A window is "loading" while it builds its design: controls then skip the reactions
 // (events, look pushes) that only make sense once it stands. A scope marks one build;

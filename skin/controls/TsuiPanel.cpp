@@ -48,10 +48,10 @@ void TsuiPanel::SetUIStyle(TsuiUIStyle look)
         return;
     m_color = 0xFFFFFF;
     TsuiFileTheme* fileTheme = m_fileTheme.Get();
+    SuiBitmap(fileTheme, look, SUI_THEME_SIDECHANNEL_BAR_IMAGE, &m_titlePicture);
+    m_borderColor = SuiColor(fileTheme, look, SUI_THEME_CONTROL_BORDER_COLOR);
     TsuiUIStyle resolved{};
     if (UsingFileTheme(fileTheme, look, resolved)) {
-        fileTheme->GetBitmap(SUI_THEME_SIDECHANNEL_BAR_IMAGE, &m_titlePicture);
-        m_borderColor = fileTheme->GetColor(SUI_THEME_CONTROL_BORDER_COLOR);
         // The theme file's font colour entry names a family of looks; the dark ones get
         // black captions.
         const auto style = int(fileTheme->GetColor(SUI_THEME_CONTROL_FONT_COLOR));
@@ -59,8 +59,6 @@ void TsuiPanel::SetUIStyle(TsuiUIStyle look)
                           style == SUI_THEME_FILE_STYLE_4 || style == SUI_THEME_FILE_STYLE_5;
         m_captionFontColor = dark ? 0x000000 : 0xFFFFFF;
     } else {
-        GetInsideThemeBitmap(resolved, SUI_THEME_SIDECHANNEL_BAR_IMAGE, &m_titlePicture);
-        m_borderColor = GetInsideThemeColor(resolved, SUI_THEME_CONTROL_BORDER_COLOR);
         m_captionFontColor =
             resolved == Sui::MacOS ? 0x000000 : GetInsideThemeColor(resolved, SUI_THEME_MENU_SELECTED_FONT_COLOR);
     }
