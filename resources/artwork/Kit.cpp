@@ -80,6 +80,47 @@ Face fadedFace(const Face& f, const QColor& towards, qreal amount)
     return out;
 }
 
+Face face(const QColor& border, const QColor& top, const QColor& upper, const QColor& lower, const QColor& bottom,
+          qreal splitAt)
+{
+    Face f;
+    f.border = border;
+    f.top = top;
+    f.splitEnd = upper;
+    f.split = lower;
+    f.splitAt = splitAt;
+    f.bottom = bottom;
+    return f;
+}
+
+Face glossyFace(const QColor& border, const QColor& top, const QColor& upper, const QColor& lower,
+                const QColor& bottom, int glossAlpha)
+{
+    Face f = face(border, top, upper, lower, bottom);
+    f.gloss = QColor(255, 255, 255, glossAlpha);
+    f.glossHeight = 0.42;
+    return f;
+}
+
+QImage titleButtonStrip(const Picture& pic, int top, bool round, const std::function<QColor(int button, int y)>& row,
+                        const std::function<void(LayerPainter& p, int button, int state)>& paint)
+{
+    const int fw = pic.frameWidth();
+    return framed(pic, [&](int i) {
+        const int button = i / 3;
+        const int state = i % 3;
+        const QImage under = columnPicture(fw, pic.height, [&](int y) { return row(button, top + y); });
+        QImage f = round ? rgbImage(fw, pic.height, kMagenta) : under;
+        QImage layer = layerImage(fw, pic.height);
+        {
+            LayerPainter p(&layer);
+            paint(p, button, state);
+        }
+        stamp(f, layer, {0, 0}, under);
+        return f;
+    });
+}
+
 QImage columnPicture(int w, int h, const std::function<QColor(int)>& row)
 {
     QImage image(w, h, QImage::Format_RGB32);

@@ -88,6 +88,21 @@ QImage framed(const Picture& pic, const std::function<QImage(int)>& frame);
 QColor faded(const QColor& c, const QColor& towards, qreal amount = 0.55);
 Face fadedFace(const Face& f, const QColor& towards, qreal amount = 0.55);
 
+// A two-part face: top to upper, then lower to bottom below splitAt (glass, gel).
+Face face(const QColor& border, const QColor& top, const QColor& upper, const QColor& lower, const QColor& bottom,
+          qreal splitAt = 0.5);
+// The same with a white sheen of glossAlpha over its upper part (gel, glass).
+Face glossyFace(const QColor& border, const QColor& top, const QColor& upper, const QColor& lower,
+                const QColor& bottom, int glossAlpha = 230);
+
+// The title bar's button strip: six buttons (menu, help, maximise, restore, minimise,
+// close) of three states each (normal, under the pointer, pressed). Every frame is the
+// bar under the button (row(button, y) from the bar's row top down) with the button
+// painted over it on a layer by paint(painter, button, state). Square buttons cover
+// their frame; round ones leave what lies outside them to the bar (magenta).
+QImage titleButtonStrip(const Picture& pic, int top, bool round, const std::function<QColor(int button, int y)>& row,
+                        const std::function<void(LayerPainter& p, int button, int state)>& paint);
+
 // The application's mark, drawn by the shared pictures; also the control-box picture
 // of the looks that show the program's icon there.
 QImage mainIcon(int size);

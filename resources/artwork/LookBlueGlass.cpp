@@ -23,42 +23,27 @@ QColor titleRow(int y)
                     {32, kEdge}});
 }
 
-Face glass(const QColor& border, const QColor& top, const QColor& upper, const QColor& lower, const QColor& bottom,
-           int glossAlpha)
-{
-    Face f;
-    f.border = border;
-    f.top = top;
-    f.splitEnd = upper;
-    f.split = lower;
-    f.splitAt = 0.5;
-    f.bottom = bottom;
-    f.gloss = QColor(255, 255, 255, glossAlpha);
-    f.glossHeight = 0.42;
-    return f;
-}
-
 Face pale(int state)
 {
     switch (state) {
     case 1: {
         // Under the pointer the glass lights up from its rim.
-        Face f = glass(QColor(0x1E, 0x4F, 0xA8), QColor(0xFF, 0xFF, 0xFF), QColor(0xC4, 0xE0, 0xFF), QColor(0x8C, 0xC4, 0xFF), QColor(0xD0, 0xEA, 0xFF), 190);
+        Face f = glossyFace(QColor(0x1E, 0x4F, 0xA8), QColor(0xFF, 0xFF, 0xFF), QColor(0xC4, 0xE0, 0xFF), QColor(0x8C, 0xC4, 0xFF), QColor(0xD0, 0xEA, 0xFF), 190);
         f.ring = QColor(0xB8, 0xEC, 0xFF);
         f.ringBottom = QColor(0x5C, 0xC8, 0xFF);
         return f;
     }
-    case 2: return glass(QColor(0x1E, 0x4F, 0xA8), QColor(0xA8, 0xCC, 0xF4), QColor(0x8A, 0xB8, 0xEE), QColor(0x6C, 0xA2, 0xE6), QColor(0xA8, 0xD0, 0xF8), 90);
-    default: return glass(QColor(0x3A, 0x6A, 0xB8), QColor(0xF2, 0xF8, 0xFF), QColor(0xD2, 0xE6, 0xFF), QColor(0xA8, 0xD0, 0xFF), QColor(0xDD, 0xEE, 0xFF), 180);
+    case 2: return glossyFace(QColor(0x1E, 0x4F, 0xA8), QColor(0xA8, 0xCC, 0xF4), QColor(0x8A, 0xB8, 0xEE), QColor(0x6C, 0xA2, 0xE6), QColor(0xA8, 0xD0, 0xF8), 90);
+    default: return glossyFace(QColor(0x3A, 0x6A, 0xB8), QColor(0xF2, 0xF8, 0xFF), QColor(0xD2, 0xE6, 0xFF), QColor(0xA8, 0xD0, 0xFF), QColor(0xDD, 0xEE, 0xFF), 180);
     }
 }
 
 Face deep(int state)
 {
     switch (state) {
-    case 1: return glass(kEdge, QColor(0xE4, 0xF2, 0xFF), QColor(0x9C, 0xCA, 0xFF), QColor(0x4E, 0x92, 0xEE), QColor(0x8C, 0xC8, 0xFF), 220);
-    case 2: return glass(kEdge, QColor(0x5E, 0x96, 0xE0), QColor(0x3F, 0x78, 0xCC), QColor(0x2A, 0x5F, 0xB8), QColor(0x4C, 0x8A, 0xE0), 100);
-    default: return glass(kEdge, QColor(0xCF, 0xE6, 0xFF), QColor(0x7D, 0xB4, 0xF6), QColor(0x3A, 0x7C, 0xDA), QColor(0x6F, 0xB0, 0xF8), 210);
+    case 1: return glossyFace(kEdge, QColor(0xE4, 0xF2, 0xFF), QColor(0x9C, 0xCA, 0xFF), QColor(0x4E, 0x92, 0xEE), QColor(0x8C, 0xC8, 0xFF), 220);
+    case 2: return glossyFace(kEdge, QColor(0x5E, 0x96, 0xE0), QColor(0x3F, 0x78, 0xCC), QColor(0x2A, 0x5F, 0xB8), QColor(0x4C, 0x8A, 0xE0), 100);
+    default: return glossyFace(kEdge, QColor(0xCF, 0xE6, 0xFF), QColor(0x7D, 0xB4, 0xF6), QColor(0x3A, 0x7C, 0xDA), QColor(0x6F, 0xB0, 0xF8), 210);
     }
 }
 
@@ -66,9 +51,9 @@ Face red(int state)
 {
     const QColor border(0x5A, 0x0E, 0x08);
     switch (state) {
-    case 1: return glass(border, QColor(0xFF, 0xE0, 0xD8), QColor(0xFF, 0x9E, 0x8C), QColor(0xEC, 0x54, 0x40), QColor(0xFF, 0x9A, 0x86), 220);
-    case 2: return glass(border, QColor(0xE0, 0x70, 0x60), QColor(0xC8, 0x4A, 0x38), QColor(0xB0, 0x30, 0x1E), QColor(0xD0, 0x60, 0x4C), 100);
-    default: return glass(border, QColor(0xFF, 0xD0, 0xC8), QColor(0xF5, 0x8A, 0x78), QColor(0xD8, 0x40, 0x2C), QColor(0xF2, 0x80, 0x6C), 210);
+    case 1: return glossyFace(border, QColor(0xFF, 0xE0, 0xD8), QColor(0xFF, 0x9E, 0x8C), QColor(0xEC, 0x54, 0x40), QColor(0xFF, 0x9A, 0x86), 220);
+    case 2: return glossyFace(border, QColor(0xE0, 0x70, 0x60), QColor(0xC8, 0x4A, 0x38), QColor(0xB0, 0x30, 0x1E), QColor(0xD0, 0x60, 0x4C), 100);
+    default: return glossyFace(border, QColor(0xFF, 0xD0, 0xC8), QColor(0xF5, 0x8A, 0x78), QColor(0xD8, 0x40, 0x2C), QColor(0xF2, 0x80, 0x6C), 210);
     }
 }
 
@@ -90,7 +75,7 @@ Style style()
     s.thumb = deep(0);
     s.thumbHover = deep(1);
     s.thumbPressed = deep(2);
-    s.groove = glass(QColor(0x3A, 0x6A, 0xB8), QColor(0xA8, 0xC8, 0xEE), QColor(0xC0, 0xD8, 0xF4), QColor(0xC8, 0xDE, 0xF6), QColor(0xE8, 0xF2, 0xFF), 0);
+    s.groove = glossyFace(QColor(0x3A, 0x6A, 0xB8), QColor(0xA8, 0xC8, 0xEE), QColor(0xC0, 0xD8, 0xF4), QColor(0xC8, 0xDE, 0xF6), QColor(0xE8, 0xF2, 0xFF), 0);
     s.slider = deep(0);
     s.menuHover = QColor(0xC8, 0xD8, 0xFA);
     s.menuHoverBorder = QColor(0x5E, 0x5E, 0xEC);
@@ -125,23 +110,12 @@ QImage button(const Picture& pic)
 QImage titleButtons(const Picture& pic)
 {
     const int fw = pic.frameWidth();
-    const int top = 6;
-    const auto& kinds = kTitleGlyphs;
-    const QImage under = columnPicture(fw, pic.height, [&](int y) { return titleRow(top + y); });
-    return framed(pic, [&](int i) {
-        const int group = i / 3;
-        const int state = i % 3;
-        QImage f = rgbImage(fw, pic.height, kMagenta);
-        QImage layer = layerImage(fw, pic.height);
-        {
-            LayerPainter p(&layer);
-            const QRectF ball(1, 1, fw - 2, pic.height - 2);
-            paintFace(p, ball, ball.width() / 2, group == 5 ? red(state) : deep(state));
-            const QRect box = ball.toRect().translated(state == 2 ? QPoint(1, 1) : QPoint());
-            drawGlyphShadowed(p, kinds[group].glyph, box, kinds[group].size, 2, Qt::white, QColor(0x05, 0x18, 0x48, 170));
-        }
-        stamp(f, layer, {0, 0}, under);
-        return f;
+    return titleButtonStrip(pic, 6, true, [](int, int y) { return titleRow(y); }, [&](LayerPainter& p, int button, int state) {
+        const QRectF ball(1, 1, fw - 2, pic.height - 2);
+        paintFace(p, ball, ball.width() / 2, button == 5 ? red(state) : deep(state));
+        const QRect box = ball.toRect().translated(state == 2 ? QPoint(1, 1) : QPoint());
+        drawGlyphShadowed(p, kTitleGlyphs[button].glyph, box, kTitleGlyphs[button].size, 2, Qt::white,
+                          QColor(0x05, 0x18, 0x48, 170));
     });
 }
 

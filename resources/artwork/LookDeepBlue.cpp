@@ -25,18 +25,6 @@ QColor titleRow(int y)
                     {31, QColor(0x0A, 0x1A, 0x40)}});
 }
 
-Face face(const QColor& border, const QColor& top, const QColor& upper, const QColor& lower, const QColor& bottom)
-{
-    Face f;
-    f.border = border;
-    f.top = top;
-    f.splitEnd = upper;
-    f.split = lower;
-    f.splitAt = 0.5;
-    f.bottom = bottom;
-    return f;
-}
-
 Face steel(int state)
 {
     switch (state) {
@@ -124,22 +112,12 @@ QImage button(const Picture& pic)
 QImage titleButtons(const Picture& pic)
 {
     const int fw = pic.frameWidth();
-    const int top = 2;
-    const auto& kinds = kTitleGlyphs;
-    return framed(pic, [&](int i) {
-        const int group = i / 3;
-        const int state = i % 3;
-        QImage f = columnPicture(fw, pic.height, [&](int y) { return titleRow(top + y); });
-        QImage layer = layerImage(fw, pic.height);
-        {
-            LayerPainter p(&layer);
-            const QRect box(1, 1, fw - 2, pic.height - 2);
-            paintFace(p, box, 3, titleFace(group == 5, state));
-            const QRect glyphBox = box.translated(state == 2 ? QPoint(1, 1) : QPoint());
-            drawGlyphShadowed(p, kinds[group].glyph, glyphBox, kinds[group].size, 2, Qt::white, QColor(0x05, 0x10, 0x2A, 160));
-        }
-        stamp(f, layer, {0, 0}, kForm);
-        return f;
+    return titleButtonStrip(pic, 2, false, [](int, int y) { return titleRow(y); }, [&](LayerPainter& p, int button, int state) {
+        const QRect box(1, 1, fw - 2, pic.height - 2);
+        paintFace(p, box, 3, titleFace(button == 5, state));
+        const QRect glyphBox = box.translated(state == 2 ? QPoint(1, 1) : QPoint());
+        drawGlyphShadowed(p, kTitleGlyphs[button].glyph, glyphBox, kTitleGlyphs[button].size, 2, Qt::white,
+                          QColor(0x05, 0x10, 0x2A, 160));
     });
 }
 

@@ -22,36 +22,21 @@ QColor titleRow(int y)
     return y % 2 == 0 ? base : shade(base, -0.035);
 }
 
-Face gel(const QColor& border, const QColor& top, const QColor& upper, const QColor& lower, const QColor& bottom,
-         int glossAlpha = 230)
-{
-    Face f;
-    f.border = border;
-    f.top = top;
-    f.splitEnd = upper;
-    f.split = lower;
-    f.splitAt = 0.5;
-    f.bottom = bottom;
-    f.gloss = QColor(255, 255, 255, glossAlpha);
-    f.glossHeight = 0.42;
-    return f;
-}
-
 Face blueGel(int state)
 {
     switch (state) {
-    case 1: return gel(QColor(0x2A, 0x55, 0x99), QColor(0xA6, 0xD0, 0xFF), QColor(0x62, 0xAA, 0xFF), QColor(0x46, 0x98, 0xFA), QColor(0xC8, 0xEE, 0xFF));
-    case 2: return gel(QColor(0x24, 0x4B, 0x85), QColor(0x4C, 0x86, 0xD6), QColor(0x36, 0x72, 0xC8), QColor(0x2C, 0x66, 0xBE), QColor(0x78, 0xB0, 0xF0), 160);
-    default: return gel(QColor(0x4A, 0x6F, 0xA5), QColor(0x8E, 0xBB, 0xF0), QColor(0x6F, 0xA6, 0xEA), QColor(0x5C, 0x97, 0xE4), QColor(0xB8, 0xDC, 0xFF));
+    case 1: return glossyFace(QColor(0x2A, 0x55, 0x99), QColor(0xA6, 0xD0, 0xFF), QColor(0x62, 0xAA, 0xFF), QColor(0x46, 0x98, 0xFA), QColor(0xC8, 0xEE, 0xFF));
+    case 2: return glossyFace(QColor(0x24, 0x4B, 0x85), QColor(0x4C, 0x86, 0xD6), QColor(0x36, 0x72, 0xC8), QColor(0x2C, 0x66, 0xBE), QColor(0x78, 0xB0, 0xF0), 160);
+    default: return glossyFace(QColor(0x4A, 0x6F, 0xA5), QColor(0x8E, 0xBB, 0xF0), QColor(0x6F, 0xA6, 0xEA), QColor(0x5C, 0x97, 0xE4), QColor(0xB8, 0xDC, 0xFF));
     }
 }
 
 Face whiteGel(int state)
 {
     switch (state) {
-    case 1: return gel(QColor(0x6E, 0x86, 0xAA), QColor(0xF4, 0xF8, 0xFF), QColor(0xE0, 0xEA, 0xF8), QColor(0xD4, 0xE2, 0xF5), QColor(0xFF, 0xFF, 0xFF));
+    case 1: return glossyFace(QColor(0x6E, 0x86, 0xAA), QColor(0xF4, 0xF8, 0xFF), QColor(0xE0, 0xEA, 0xF8), QColor(0xD4, 0xE2, 0xF5), QColor(0xFF, 0xFF, 0xFF));
     case 2: return blueGel(2);
-    default: return gel(QColor(0x8A, 0x8A, 0x8A), QColor(0xF2, 0xF2, 0xF2), QColor(0xE4, 0xE4, 0xE4), QColor(0xDA, 0xDA, 0xDA), QColor(0xFF, 0xFF, 0xFF));
+    default: return glossyFace(QColor(0x8A, 0x8A, 0x8A), QColor(0xF2, 0xF2, 0xF2), QColor(0xE4, 0xE4, 0xE4), QColor(0xDA, 0xDA, 0xDA), QColor(0xFF, 0xFF, 0xFF));
     }
 }
 
@@ -72,7 +57,7 @@ Style style()
     s.thumb = blueGel(0);
     s.thumbHover = blueGel(1);
     s.thumbPressed = blueGel(2);
-    s.groove = gel(QColor(0x80, 0x80, 0x80), QColor(0xB8, 0xB8, 0xB8), QColor(0xCC, 0xCC, 0xCC), QColor(0xD8, 0xD8, 0xD8), QColor(0xF0, 0xF0, 0xF0), 0);
+    s.groove = glossyFace(QColor(0x80, 0x80, 0x80), QColor(0xB8, 0xB8, 0xB8), QColor(0xCC, 0xCC, 0xCC), QColor(0xD8, 0xD8, 0xD8), QColor(0xF0, 0xF0, 0xF0), 0);
     s.slider = blueGel(0);
     s.slider.innerLight = QColor(255, 255, 255, 160);
     s.menuHover = QColor(0x5A, 0x8F, 0xE8);
@@ -108,8 +93,6 @@ QImage button(const Picture& pic)
 // Round gel buttons over the title bar's own rows (the look draws them opaque).
 QImage titleButtons(const Picture& pic)
 {
-    const int fw = pic.frameWidth();
-    const int top = 4;  // where the bar places them
     struct Kind {
         Glyph glyph;
         QColor base;
@@ -121,25 +104,18 @@ QImage titleButtons(const Picture& pic)
         {Glyph::Maximise, QColor(0x4F, 0xB8, 0x3A), 7, 1}, {Glyph::Restore, QColor(0x4F, 0xB8, 0x3A), 8, 1},
         {Glyph::Minimise, QColor(0xF2, 0xB0, 0x1E), 7, 1}, {Glyph::Close, QColor(0xE8, 0x47, 0x3B), 6, 2},
     };
-    return framed(pic, [&](int i) {
-        const Kind& k = kinds[i / 3];
-        const int state = i % 3;
-        QImage f = columnPicture(fw, pic.height, [&](int y) { return titleRow(top + y); });
+    // 4: where the bar places them.
+    return titleButtonStrip(pic, 4, false, [](int, int y) { return titleRow(y); }, [&](LayerPainter& p, int button, int state) {
+        const Kind& k = kinds[button];
         const QColor base = state == 1 ? shade(k.base, 0.18) : state == 2 ? shade(k.base, -0.28) : k.base;
         const QRectF ball(1, 1, 15, 15);
-        QImage layer = layerImage(fw, pic.height);
-        {
-            LayerPainter p(&layer);
-            p.setBrush(QColor(0, 0, 0, 45));
-            p.drawEllipse(ball.translated(0, 1));
-            Face face = gel(shade(base, -0.45), shade(base, -0.2), base, base, shade(base, 0.45), state == 2 ? 150 : 220);
-            face.glossHeight = 0.45;
-            paintFace(p, ball, 7.5, face);
-            const QColor ink = shade(base, state == 2 ? -0.72 : -0.6);
-            drawGlyph(p, k.glyph, ball.toRect(), k.size, k.weight, ink);
-        }
-        stamp(f, layer, {0, 0}, kForm);
-        return f;
+        p.setBrush(QColor(0, 0, 0, 45));
+        p.drawEllipse(ball.translated(0, 1));
+        Face face = glossyFace(shade(base, -0.45), shade(base, -0.2), base, base, shade(base, 0.45), state == 2 ? 150 : 220);
+        face.glossHeight = 0.45;
+        paintFace(p, ball, 7.5, face);
+        const QColor ink = shade(base, state == 2 ? -0.72 : -0.6);
+        drawGlyph(p, k.glyph, ball.toRect(), k.size, k.weight, ink);
     });
 }
 

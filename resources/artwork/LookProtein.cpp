@@ -34,18 +34,6 @@ QColor blueRow(int y)
                     {22, QColor(0x0A, 0x0C, 0x40)}});
 }
 
-Face face(const QColor& border, const QColor& top, const QColor& upper, const QColor& lower, const QColor& bottom)
-{
-    Face f;
-    f.border = border;
-    f.top = top;
-    f.splitEnd = upper;
-    f.split = lower;
-    f.splitAt = 0.5;
-    f.bottom = bottom;
-    return f;
-}
-
 Face silver(int state)
 {
     switch (state) {
@@ -133,25 +121,16 @@ QImage button(const Picture& pic)
 QImage titleButtons(const Picture& pic)
 {
     const int fw = pic.frameWidth();
-    const int top = 2;
-    const auto& kinds = kTitleGlyphs;
-    return framed(pic, [&](int i) {
-        const int group = i / 3;
-        const int state = i % 3;
-        const bool close = group == 5;
-        QImage f = rgbImage(fw, pic.height, kMagenta);
-        const QImage under = columnPicture(fw, pic.height, [&](int y) { return group == 0 ? blueRow(top + y) : silverRow(top + y); });
-        QImage layer = layerImage(fw, pic.height);
-        {
-            LayerPainter p(&layer);
-            const QRectF ball(1, 1, fw - 2, pic.height - 2);
-            paintFace(p, ball, ball.width() / 2, titleFace(close, state));
-            const QColor ink = close && state > 0 ? QColor(Qt::white) : state == 0 ? QColor(0x2A, 0x2A, 0x38) : QColor(0x1A, 0x1E, 0x80);
-            const QRect box = ball.toRect().translated(state == 2 ? QPoint(1, 1) : QPoint());
-            drawGlyph(p, kinds[group].glyph, box, kinds[group].size, 2, ink);
-        }
-        stamp(f, layer, {0, 0}, under);
-        return f;
+    const auto row = [](int button, int y) { return button == 0 ? blueRow(y) : silverRow(y); };
+    return titleButtonStrip(pic, 2, true, row, [&](LayerPainter& p, int button, int state) {
+        const bool close = button == 5;
+        const QRectF ball(1, 1, fw - 2, pic.height - 2);
+        paintFace(p, ball, ball.width() / 2, titleFace(close, state));
+        const QColor ink = close && state > 0 ? QColor(Qt::white)
+                           : state == 0       ? QColor(0x2A, 0x2A, 0x38)
+                                              : QColor(0x1A, 0x1E, 0x80);
+        const QRect box = ball.toRect().translated(state == 2 ? QPoint(1, 1) : QPoint());
+        drawGlyph(p, kTitleGlyphs[button].glyph, box, kTitleGlyphs[button].size, 2, ink);
     });
 }
 

@@ -23,19 +23,6 @@ QColor titleRow(int y)
                     {28, QColor(0x00, 0x33, 0x9F)}});
 }
 
-Face face(const QColor& border, const QColor& top, const QColor& upper, const QColor& lower, const QColor& bottom,
-          qreal splitAt)
-{
-    Face f;
-    f.border = border;
-    f.top = top;
-    f.splitEnd = upper;
-    f.split = lower;
-    f.splitAt = splitAt;
-    f.bottom = bottom;
-    return f;
-}
-
 Face pushFace(int state)
 {
     const QColor border(0x00, 0x3C, 0x74);
@@ -130,7 +117,6 @@ QImage button(const Picture& pic)
 QImage titleButtons(const Picture& pic)
 {
     const int fw = pic.frameWidth();
-    const int top = 5;
     struct Kind {
         Glyph glyph;
         int size;
@@ -138,30 +124,21 @@ QImage titleButtons(const Picture& pic)
     const Kind kinds[] = {{Glyph::Menu, 9}, {Glyph::Help, 9}, {Glyph::Maximise, 9},
                           {Glyph::Restore, 9}, {Glyph::Minimise, 9}, {Glyph::Close, 8}};
     const QImage icon = mainIcon(16);
-    return framed(pic, [&](int i) {
-        const int group = i / 3;
-        const int state = i % 3;
-        QImage f = columnPicture(fw, pic.height, [&](int y) { return titleRow(top + y); });
-        QImage layer = layerImage(fw, pic.height);
-        {
-            LayerPainter p(&layer);
-            const QRect box(0, 0, fw, pic.height);
-            if (group == 0) {
-                // The control box shows the program's icon, lit under the pointer.
-                if (state > 0) {
-                    Face glow;
-                    glow.border = QColor(255, 255, 255, state == 1 ? 120 : 70);
-                    glow.top = glow.bottom = state == 1 ? QColor(255, 255, 255, 60) : QColor(0, 0x20, 0x80, 70);
-                    paintFace(p, box, 3, glow);
-                }
-                p.drawImage(QPoint(2, 2) + (state == 2 ? QPoint(1, 1) : QPoint()), icon);
-            } else {
-                paintFace(p, box, 3, titleFace(group == 5, state));
-                drawGlyph(p, kinds[group].glyph, box.adjusted(0, 0, 0, 0), kinds[group].size, 2, Qt::white);
+    return titleButtonStrip(pic, 5, false, [](int, int y) { return titleRow(y); }, [&](LayerPainter& p, int button, int state) {
+        const QRect box(0, 0, fw, pic.height);
+        if (button == 0) {
+            // The control box shows the program's icon, lit under the pointer.
+            if (state > 0) {
+                Face glow;
+                glow.border = QColor(255, 255, 255, state == 1 ? 120 : 70);
+                glow.top = glow.bottom = state == 1 ? QColor(255, 255, 255, 60) : QColor(0, 0x20, 0x80, 70);
+                paintFace(p, box, 3, glow);
             }
+            p.drawImage(QPoint(2, 2) + (state == 2 ? QPoint(1, 1) : QPoint()), icon);
+        } else {
+            paintFace(p, box, 3, titleFace(button == 5, state));
+            drawGlyph(p, kinds[button].glyph, box, kinds[button].size, 2, Qt::white);
         }
-        stamp(f, layer, {0, 0}, kForm);
-        return f;
     });
 }
 
