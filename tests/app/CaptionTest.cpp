@@ -1,5 +1,6 @@
 // Every caption of every window in every look fits the room its control gives it and
 // overlaps no neighbour: the designed fixed places hold with the fonts the program uses.
+#include "FakeEncoderServer.h"
 #include "WizardFixture.h"
 
 #include "app/Skins.h"
@@ -13,6 +14,7 @@
 #include "skin/controls/TsuiGroupBox.h"
 
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,14 +96,26 @@ TEST(Captions, EveryCaptionFitsInEveryWindowAndLook)
         CheckWindow(&w.Main(), look + "/page2", problems);
         w.Next();
         CheckWindow(&w.Main(), look + "/page3", problems);
-        for (const TfmStep3::State state : {TfmStep3::Running, TfmStep3::Paused, TfmStep3::Stopped}) {
-            w.Page3().m_nState = state;
-            w.Page3().m_nDuration = 3599000;
-            w.Page3().m_nSize = 2000000000;
-            w.Page3().ShowStatus();
-            w.Page3().ShowButtons();
-            CheckWindow(&w.Main(), look + "/page3-" + std::to_string(state), problems);
-        }
+        // A run as the page shows it, with the widest figures it can show: nearly an hour
+        // and two gigabytes written, the progress and the time left.
+        qxtest::FakeEncoderServer server;
+        server.runState = platform::wmenc::WMENC_ENCODER_RUNNING;
+        server.fileDuration = 3599000;
+        server.fileSize = 2000000000;
+        server.progress = 543;
+        TfmStep3& page = w.Page3();
+        w.Press(page.sbtnPause);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page.lblProgress->text().contains("left"); }, 5000))
+                << look << ": " << page.lblProgress->text().toStdString();
+        EXPECT_EQ(page.PageState(), TfmStep3::Running);
+        CheckWindow(&w.Main(), look + "/page3-running", problems);
+        w.Press(page.sbtnPause);
+        EXPECT_EQ(page.PageState(), TfmStep3::Paused);
+        CheckWindow(&w.Main(), look + "/page3-paused", problems);
+        w.boxes.answer = platform::IDYES;
+        w.Press(page.sbtnStop);
+        EXPECT_EQ(page.PageState(), TfmStep3::Stopped);
+        CheckWindow(&w.Main(), look + "/page3-stopped", problems);
         w.Main().ShowFinishedPage();
         CheckWindow(&w.Main(), look + "/page4", problems);
         TfmSkin chooser(&w.Main());

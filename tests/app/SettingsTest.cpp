@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 
 using qxtest::ReadFile;
@@ -73,13 +75,51 @@ TEST(Settings, OtherLinesSurviveASaveByteForByte)
     EXPECT_EQ(ReadFile(path), head + "[quorlantix]\nskintype = 5\nQuality=1\n" + tail);
 }
 
+// Writes fail while it lives: no file may grow past a few bytes (a full disk, as far as
+// the writer can tell; it holds for root too).
+class FullDisk {
+public:
+    FullDisk()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = m_saved;
+        tiny.rlim_cur = 8;
+        ::setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
 TEST(Settings, AFailedSaveIsSilentAndTheNextRunReadsTheOldFile)
 {
     qxtest::ScratchDir dir;
-    const std::string path = dir.Path("gone/norvane.ini");
-    const ConversionJob seen = LoadAndSave(path, 4, 1);
-    EXPECT_EQ(seen.skinType, 3);
-    EXPECT_FALSE(qxtest::Exists(path));
+    const std::string path = dir.Path("norvane.ini");
+    const std::string old = "[Quorlantix]\r\nSkinType=2\r\nQuality=3\r\n";
+    WriteFile(path, old);
+    ConversionJob seen{};
+    {
+        const FullDisk full;
+        seen = LoadAndSave(path, 4, 1);  // the save fails, and says nothing
+    }
+    EXPECT_EQ(seen.skinType, 2);
+    EXPECT_EQ(ReadFile(path), old) << "the old file stays whole";
+    EXPECT_EQ(dir.Entries(), QStringList{"norvane.ini"}) << "no half-written file is left";
+    seen = LoadAndSave(path);
+    EXPECT_EQ(seen.skinType, 2);
+    EXPECT_EQ(seen.quality, 3);
+
+    // A folder that is gone: nothing is made, nothing said.
+    const std::string gone = dir.Path("gone/norvane.ini");
+    EXPECT_EQ(LoadAndSave(gone, 4, 1).skinType, 3);
+    EXPECT_FALSE(qxtest::Exists(gone));
 }
 
 TEST(Settings, FileLiesBesideTheProgram)

@@ -102,10 +102,21 @@ TEST(ThemeManager, LosingItsFileThemeFallsBackQuietly)
 
 TEST(ThemeManager, WithoutAWindowItUpdatesNothing)
 {
+    // A control of a listed name lives in another window; a manager that no window owns
+    // keeps its look to itself.
+    Window other;
     TsuiThemeManager loose;
-    loose.SetList({"anything"});
-    loose.SetUIStyle(Sui::MacOS);
-    EXPECT_EQ(loose.UIStyle(), Sui::MacOS);
+    QObject holder;
+    auto* held = new TsuiThemeManager(&holder);  // owned, but not by a window
+    for (TsuiThemeManager* manager : {&loose, held}) {
+        manager->SetList({"sbtnOK", "sbtnThird"});
+        manager->SetUIStyle(Sui::MacOS);
+        EXPECT_EQ(manager->UIStyle(), Sui::MacOS);
+    }
+    EXPECT_EQ(other.ok->UIStyle(), Sui::DeepBlue);
+    EXPECT_EQ(other.third->UIStyle(), Sui::DeepBlue);
+    EXPECT_TRUE(other.ok->calls.empty());
+    EXPECT_TRUE(other.third->calls.empty());
 }
 
 }  // namespace

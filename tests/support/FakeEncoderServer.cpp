@@ -213,9 +213,22 @@ public:
     }
 };
 
-class FakeArchive final : public FakeObject<IWMEncFileArchiveStats> {
+// The archive statistics, with the run's progress as ours answers it (not logged: the
+// page asks for it at every poll).
+class FakeArchive final : public FakeObject<IWMEncFileArchiveStats>, public IQxRunProgress {
 public:
     explicit FakeArchive(FakeEncoderServer& s) : FakeObject(s, "Archive") {}
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (ppv && riid == IQxRunProgress::iid && !m_server.IsFailing(m_kind + ".QueryInterface")) {
+            *ppv = static_cast<IQxRunProgress*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return FakeObject::QueryInterface(riid, ppv);
+    }
+    ULONG AddRef() override { return FakeObject::AddRef(); }
+    ULONG Release() override { return FakeObject::Release(); }
     HRESULT get_FileDuration(LONGLONG* ms) override
     {
         const HRESULT hr = m_server.Call("Archive.get_FileDuration");
@@ -228,6 +241,11 @@ public:
         *bytes = FAILED(hr) ? 0 : m_server.fileSize;
         return hr;
     }
+    HRESULT get_Progress(LONG* permille) override { return *permille = m_server.progress, S_OK; }
+    HRESULT get_SourceDuration(LONGLONG* ms) override { return *ms = 0, S_OK; }
+    HRESULT get_Outcome(LONG* outcome) override { return *outcome = 0, S_OK; }
+    HRESULT get_FittedFrameRate(LONG* rate) override { return *rate = 0, S_OK; }
+    HRESULT get_FittedMonoSound(LONG* mono) override { return *mono = 0, S_OK; }
 };
 
 class FakeStatistics final : public FakeObject<IWMEncStatistics> {
@@ -238,7 +256,7 @@ public:
         *stats = nullptr;
         const HRESULT hr = m_server.Call("Statistics.get_FileArchiveStats");
         if (SUCCEEDED(hr))
-            *stats = new FakeArchive(m_server);  // a fresh object for each query
+            *stats = static_cast<IWMEncFileArchiveStats*>(new FakeArchive(m_server));  // a fresh one each time
         return hr;
     }
 };

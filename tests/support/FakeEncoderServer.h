@@ -67,6 +67,7 @@ public:
     std::vector<std::u16string> profileNames{u"Video 256K", u"Audio 64K"};
     platform::LONGLONG fileDuration = 0;
     platform::LONGLONG fileSize = 0;
+    platform::LONG progress = -1;  // thousandths of the run; -1: the length is unknown
     platform::wmenc::WMENC_ENCODER_STATE runState = platform::wmenc::WMENC_ENCODER_STOPPED;
     platform::HRESULT errorState = platform::S_OK;
     std::u16string errorText;
