@@ -1,3 +1,7 @@
+// The skinned window frame: one unit of a little over 600 lines, because the window's
+// shape, its border, its bars and the keys and events it takes from the window it frames
+// all follow one state (the look, the corner, the maximised window) that they change
+// together.
 #include "TsuiForm.h"
 
 #include "SuiPicture.h"
@@ -73,11 +77,7 @@ int CornerInset(int row, int r)
 }  // namespace
 
 TsuiForm::TsuiForm(QWidget* owner)
-    : QWidget(owner), m_titleBar(nullptr), m_fileTheme([this] {
-          // The theme went: the frame and its direct children fall back to DeepBlue.
-          ContainerApplyUIStyle(this, Sui::DeepBlue, nullptr);
-          SetUIStyle(Sui::DeepBlue);
-      })
+    : QWidget(owner), m_titleBar(nullptr)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_titleBar = new TsuiTitleBar(this);
@@ -186,6 +186,13 @@ void TsuiForm::OrderBars()
         m_menuBar->lower();
     m_titleBar->lower();
     SuiAlignChildren(this);
+}
+
+void TsuiForm::ThemeGone()
+{
+    // The frame and its direct children fall back to DeepBlue.
+    ContainerApplyUIStyle(this, Sui::DeepBlue, nullptr);
+    SetUIStyle(Sui::DeepBlue);
 }
 
 void TsuiForm::SetFileTheme(TsuiFileTheme* fileTheme)

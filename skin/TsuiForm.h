@@ -12,7 +12,7 @@
 
 #include "FileTheme.h"
 #include "SuiAlign.h"
-#include "SuiFileThemeRef.h"
+#include "SuiThemed.h"
 #include "Themes.h"
 #include "TsuiMenu.h"
 #include "TsuiTitleBar.h"
@@ -22,7 +22,7 @@
 
 class TsuiFormMenuBar;
 
-class TsuiForm : public QWidget, public TsuiFormLook {
+class TsuiForm : public QWidget, public TsuiFormLook, public SuiThemed {
     Q_OBJECT
     Q_MOC_INCLUDE("skin/TsuiTitleBarButton.h")
     Q_PROPERTY(bool TitleBarCustom READ TitleBarCustom WRITE SetTitleBarCustom)
@@ -64,10 +64,8 @@ public:
 
     bool TitleBarCustom() const { return m_titleBar->Custom(); }
     void SetTitleBarCustom(bool on) { m_titleBar->SetCustom(on); }
-    TsuiFileTheme* FileTheme() const { return m_fileTheme.Get(); }
-    void SetFileTheme(TsuiFileTheme* fileTheme);
-    TsuiUIStyle UIStyle() const { return m_uiStyle; }
-    void SetUIStyle(TsuiUIStyle look);
+    void SetFileTheme(TsuiFileTheme* fileTheme) override;
+    void SetUIStyle(TsuiUIStyle look) override;
     bool UIStyleAutoUpdateSub() const { return m_autoUpdateSub; }
     void SetUIStyleAutoUpdateSub(bool on) { m_autoUpdateSub = on; }
     platform::COLORREF BorderColor() const { return m_borderColor; }
@@ -129,6 +127,7 @@ signals:
     void OnTitleBarHelpBtnClick(QObject* sender, int index);
 
 protected:
+    void ThemeGone() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -148,8 +147,6 @@ private:
     QPointer<TsuiMenu> m_menu;
     QList<QMetaObject::Connection> m_menuConnections;
     QPointer<QWidget> m_panel;
-    SuiFileThemeRef m_fileTheme;
-    TsuiUIStyle m_uiStyle = Sui::DeepBlue;
     bool m_autoUpdateSub = false;
     platform::COLORREF m_borderColor = 0x000000;
     int m_borderWidth = 1;

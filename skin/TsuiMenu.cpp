@@ -182,7 +182,7 @@ TsuiMenuItem TsuiMenuItem::Of(const QAction* action)
 }
 
 TsuiMenu::TsuiMenu(QObject* owner)
-    : QObject(owner), m_items(new QMenu), m_style(new MenuStyle(this)), m_fileTheme([this] { SetUIStyle(Sui::DeepBlue); })
+    : QObject(owner), m_items(new QMenu), m_style(new MenuStyle(this))
 {
     m_style->setParent(this);
     Adopt(m_items);
@@ -254,12 +254,6 @@ bool TsuiMenu::eventFilter(QObject* watched, QEvent* event)
     default: break;
     }
     return false;
-}
-
-void TsuiMenu::SetFileTheme(TsuiFileTheme* fileTheme)
-{
-    m_fileTheme.Set(fileTheme);
-    SetUIStyle(m_uiStyle);
 }
 
 void TsuiMenu::SetUIStyle(TsuiUIStyle look)

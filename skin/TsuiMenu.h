@@ -8,7 +8,7 @@
 // item with an icon shows it as its image, and the menu's default action is bold.
 
 #include "skin/FileTheme.h"
-#include "skin/SuiFileThemeRef.h"
+#include "SuiThemed.h"
 #include "skin/Themes.h"
 
 #include <QFont>
@@ -37,7 +37,7 @@ struct TsuiMenuItem {
     static TsuiMenuItem Of(const QAction* action);
 };
 
-class TsuiMenu : public QObject {
+class TsuiMenu : public QObject, public SuiThemed {
     Q_OBJECT
     Q_PROPERTY(bool OwnerDraw READ OwnerDraw WRITE SetOwnerDraw)
     Q_PROPERTY(TsuiFileTheme* FileTheme READ FileTheme WRITE SetFileTheme)
@@ -74,14 +74,11 @@ public:
 
     bool OwnerDraw() const { return true; }
     void SetOwnerDraw(bool) {}
-    TsuiFileTheme* FileTheme() const { return m_fileTheme.Get(); }
     // Stores the theme and applies the current look again. A theme that is destroyed is
     // forgotten and the look becomes DeepBlue.
-    void SetFileTheme(TsuiFileTheme* fileTheme);
-    TsuiUIStyle UIStyle() const { return m_uiStyle; }
     // Sets the metrics and the six colours of the look; fonts, FlatMenu and BorderColor
     // stay. The next drop-down shows the new look.
-    virtual void SetUIStyle(TsuiUIStyle look);
+    void SetUIStyle(TsuiUIStyle look) override;
     int MenuItemHeight() const { return m_itemHeight; }
     void SetHeight(int height);  // ignored while the look is MacOS
     int SeparatorHeight() const { return m_separatorHeight; }
@@ -155,8 +152,6 @@ private:
 
     QMenu* m_items;
     QStyle* m_style;
-    SuiFileThemeRef m_fileTheme;
-    TsuiUIStyle m_uiStyle = Sui::DeepBlue;
     int m_itemHeight = 21;
     int m_separatorHeight = 21;
     int m_barWidth = 0;

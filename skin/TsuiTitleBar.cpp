@@ -64,7 +64,6 @@ private:
 
 TsuiTitleBar::TsuiTitleBar(QWidget* parent)
     : QWidget(parent),
-      m_fileTheme([this] { SetUIStyle(Sui::DeepBlue); }),
       m_sections(new TsuiTitleBarSections(this)),
       m_buttons(new TsuiTitleBarButtons(this, this)),
       m_controlBoxMenu(new TsuiTitleBarPopupMenu(m_buttons, this)),

@@ -8,7 +8,7 @@
 
 #include "FileTheme.h"
 #include "SuiAlign.h"
-#include "SuiFileThemeRef.h"
+#include "SuiThemed.h"
 #include "Themes.h"
 #include "TsuiTitleBarButton.h"
 #include "TsuiTitleBarPopupMenu.h"
@@ -18,7 +18,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class TsuiTitleBar : public QWidget, public TsuiTitleBarButtonHost {
+class TsuiTitleBar : public QWidget, public TsuiTitleBarButtonHost, public SuiThemed {
     Q_OBJECT
     Q_PROPERTY(bool Custom READ Custom WRITE SetCustom)
     Q_PROPERTY(TsuiFileTheme* FileTheme READ FileTheme WRITE SetFileTheme)
@@ -41,13 +41,11 @@ public:
 
     bool Custom() const { return m_custom; }
     void SetCustom(bool on) { m_custom = on; }
-    TsuiFileTheme* FileTheme() const { return m_fileTheme.Get(); }
     // Stores the theme and applies the look again, keeping the caption colour.
-    void SetFileTheme(TsuiFileTheme* fileTheme);
-    TsuiUIStyle UIStyle() const { return m_uiStyle; }
+    void SetFileTheme(TsuiFileTheme* fileTheme) override;
     // Loads sections, offsets and button pictures of the look (a Custom bar keeps its
     // sections and buttons), the caption colour, and the height (AutoSize).
-    void SetUIStyle(TsuiUIStyle look);
+    void SetUIStyle(TsuiUIStyle look) override;
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool on);
     TsuiTitleBarSections* Sections() const { return m_sections; }
@@ -137,8 +135,6 @@ private:
     void StartMove(const QPoint& globalPos);
 
     bool m_custom = false;
-    SuiFileThemeRef m_fileTheme;
-    TsuiUIStyle m_uiStyle = Sui::DeepBlue;
     bool m_autoSize = false;
     TsuiTitleBarSections* m_sections;
     TsuiTitleBarButtons* m_buttons;

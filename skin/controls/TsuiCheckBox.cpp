@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 
 TsuiCheckBox::TsuiCheckBox(QWidget* parent)
-    : QWidget(parent), m_fileTheme([this] { SetUIStyle(Sui::DeepBlue); })
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
@@ -53,12 +53,6 @@ void TsuiCheckBox::SetUIStyle(TsuiUIStyle look)
     m_uiStyle = look;
     AdjustAutoSize();
     update();
-}
-
-void TsuiCheckBox::SetFileTheme(TsuiFileTheme* fileTheme)
-{
-    m_fileTheme.Set(fileTheme);
-    SetUIStyle(m_uiStyle);
 }
 
 void TsuiCheckBox::SetTransparent(bool on)

@@ -4,10 +4,11 @@
 // the mouse: it is raised on every change, except while the window is being built.
 
 #include "skin/controls/SuiControl.h"
+#include "skin/SuiThemed.h"
 
 #include <QWidget>
 
-class TsuiCheckBox : public QWidget {
+class TsuiCheckBox : public QWidget, public SuiThemed {
     Q_OBJECT
     Q_PROPERTY(bool Checked READ Checked WRITE SetChecked)
     Q_PROPERTY(Sui::TsuiUIStyle UIStyle READ UIStyle WRITE SetUIStyle)
@@ -27,10 +28,7 @@ public:
 
     bool Checked() const { return m_checked; }
     void SetChecked(bool checked);
-    TsuiUIStyle UIStyle() const { return m_uiStyle; }
-    void SetUIStyle(TsuiUIStyle look);
-    TsuiFileTheme* FileTheme() const { return m_fileTheme.Get(); }
-    void SetFileTheme(TsuiFileTheme* fileTheme);
+    void SetUIStyle(TsuiUIStyle look) override;
     bool Transparent() const { return m_transparent; }
     void SetTransparent(bool on);
     bool AutoSize() const { return m_autoSize; }
@@ -81,8 +79,6 @@ private:
     void UpdateAccelerator();
 
     bool m_checked = false;
-    TsuiUIStyle m_uiStyle = Sui::DeepBlue;
-    SuiFileThemeRef m_fileTheme;
     bool m_transparent = false;
     bool m_autoSize = true;
     QString m_caption;

@@ -73,7 +73,7 @@ bool TakesEnterWhenFocused(const QWidget* widget)
 }  // namespace
 
 TsuiCustomButton::TsuiCustomButton(QWidget* parent)
-    : QWidget(parent), m_fileTheme([this] { SetUIStyle(Sui::DeepBlue); })
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
@@ -164,12 +164,6 @@ void TsuiCustomButton::SetUIStyle(TsuiUIStyle look)
     m_uiStyle = look;
     UIStyleChanged();
     update();
-}
-
-void TsuiCustomButton::SetFileTheme(TsuiFileTheme* fileTheme)
-{
-    m_fileTheme.Set(fileTheme);
-    SetUIStyle(m_uiStyle);
 }
 
 void TsuiCustomButton::SetPicTransparent(bool on)

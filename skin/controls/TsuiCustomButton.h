@@ -5,13 +5,14 @@
 // left mouse button is held on it.
 
 #include "skin/controls/SuiControl.h"
+#include "skin/SuiThemed.h"
 
 #include <QImage>
 #include <QWidget>
 
 class QTimer;
 
-class TsuiCustomButton : public QWidget {
+class TsuiCustomButton : public QWidget, public SuiThemed {
     Q_OBJECT
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
@@ -44,10 +45,7 @@ public:
     void SetTransparent(bool on);
     int ModalResult() const { return m_modalResult; }
     void SetModalResult(int result) { m_modalResult = result; }
-    TsuiUIStyle UIStyle() const { return m_uiStyle; }
-    void SetUIStyle(TsuiUIStyle look);
-    TsuiFileTheme* FileTheme() const { return m_fileTheme.Get(); }
-    void SetFileTheme(TsuiFileTheme* fileTheme);
+    void SetUIStyle(TsuiUIStyle look) override;
     bool PicTransparent() const { return m_picTransparent; }
     void SetPicTransparent(bool on);
     int MouseContinuouslyDownInterval() const { return m_repeatInterval; }
@@ -127,8 +125,6 @@ private:
     bool m_default = false;
     bool m_transparent = false;
     int m_modalResult = 0;
-    TsuiUIStyle m_uiStyle = Sui::DeepBlue;
-    SuiFileThemeRef m_fileTheme;
     bool m_boldCaption = false;
     bool m_picTransparent = false;
     QTimer* m_repeatTimer = nullptr;

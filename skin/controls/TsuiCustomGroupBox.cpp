@@ -23,7 +23,7 @@ void LineTo(QPainter& canvas, QPoint& from, QPoint to, const QColor& color)
 }  // namespace
 
 TsuiCustomGroupBox::TsuiCustomGroupBox(QWidget* parent)
-    : TsuiCustomPanel(parent), m_fileTheme([this] { SetUIStyle(Sui::DeepBlue); })
+    : TsuiCustomPanel(parent)
 {
     SetText(QStringLiteral(" "));
     resize(185, 105);
@@ -50,12 +50,6 @@ void TsuiCustomGroupBox::SetUIStyle(TsuiUIStyle look)
 {
     m_uiStyle = look;
     UpdateUIStyle(m_uiStyle, m_fileTheme.Get());
-}
-
-void TsuiCustomGroupBox::SetFileTheme(TsuiFileTheme* theme)
-{
-    m_fileTheme.Set(theme);
-    SetUIStyle(m_uiStyle);
 }
 
 void TsuiCustomGroupBox::UpdateUIStyle(TsuiUIStyle look, TsuiFileTheme* fileTheme)

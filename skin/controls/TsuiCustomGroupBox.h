@@ -4,10 +4,11 @@
 // parent's font colour take the look's caption colour too.
 
 #include "TsuiCustomPanel.h"
+#include "skin/SuiThemed.h"
 #include "skin/FileTheme.h"
 #include "skin/Themes.h"
 
-class TsuiCustomGroupBox : public TsuiCustomPanel {
+class TsuiCustomGroupBox : public TsuiCustomPanel, public SuiThemed {
     Q_OBJECT
     Q_PROPERTY(uint BorderColor READ BorderColor WRITE SetBorderColor)
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
@@ -24,10 +25,7 @@ public:
     void SetBorderColor(platform::COLORREF color);
     QString Caption() const { return m_caption; }
     void SetCaption(const QString& caption);
-    TsuiUIStyle UIStyle() const { return m_uiStyle; }
-    void SetUIStyle(TsuiUIStyle look);
-    TsuiFileTheme* FileTheme() const { return m_fileTheme.Get(); }
-    void SetFileTheme(TsuiFileTheme* theme);
+    void SetUIStyle(TsuiUIStyle look) override;
 
     // Where items placed by the group itself go: inside the frame, below the caption.
     QRect GetClient() const;
@@ -45,6 +43,4 @@ private:
 
     platform::COLORREF m_borderColor = 0;
     QString m_caption;
-    SuiFileThemeRef m_fileTheme;
-    TsuiUIStyle m_uiStyle = Sui::DeepBlue;
 };

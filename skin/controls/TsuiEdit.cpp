@@ -6,7 +6,7 @@
 #include <QPainter>
 
 TsuiEdit::TsuiEdit(QWidget* parent)
-    : QLineEdit(parent), m_fileTheme([this] { SetUIStyle(Sui::DeepBlue); })
+    : QLineEdit(parent)
 {
     // The two frame pixels stand where a sunken border would.
     setFrame(false);
@@ -29,12 +29,6 @@ void TsuiEdit::SetUIStyle(TsuiUIStyle look)
     m_borderColor = SuiColor(m_fileTheme.Get(), look, SUI_THEME_CONTROL_BORDER_COLOR);
     UIStyleChanged();
     update();
-}
-
-void TsuiEdit::SetFileTheme(TsuiFileTheme* theme)
-{
-    m_fileTheme.Set(theme);
-    SetUIStyle(m_uiStyle);
 }
 
 void TsuiEdit::SetColor(platform::COLORREF color)

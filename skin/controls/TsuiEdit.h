@@ -3,12 +3,13 @@
 // look's control border colour, with a second pixel in the edit's own colour inside it.
 
 #include "SuiControl.h"
+#include "skin/SuiThemed.h"
 #include "skin/FileTheme.h"
 #include "skin/Themes.h"
 
 #include <QLineEdit>
 
-class TsuiEdit : public QLineEdit {
+class TsuiEdit : public QLineEdit, public SuiThemed {
     Q_OBJECT
     Q_PROPERTY(uint BorderColor READ BorderColor WRITE SetBorderColor)
     Q_PROPERTY(Sui::TsuiUIStyle UIStyle READ UIStyle WRITE SetUIStyle)
@@ -21,10 +22,7 @@ public:
 
     platform::COLORREF BorderColor() const { return m_borderColor; }
     void SetBorderColor(platform::COLORREF color);
-    TsuiUIStyle UIStyle() const { return m_uiStyle; }
-    void SetUIStyle(TsuiUIStyle look);
-    TsuiFileTheme* FileTheme() const { return m_fileTheme.Get(); }
-    void SetFileTheme(TsuiFileTheme* theme);
+    void SetUIStyle(TsuiUIStyle look) override;
     // The background; the inner frame pixel takes it too.
     platform::COLORREF Color() const { return m_color; }
     void SetColor(platform::COLORREF color);
@@ -40,8 +38,6 @@ protected:
 
 private:
     platform::COLORREF m_borderColor = 0;
-    TsuiUIStyle m_uiStyle = Sui::DeepBlue;
-    SuiFileThemeRef m_fileTheme;
     platform::COLORREF m_color = platform::kSystemColorFlag | platform::COLOR_WINDOW;
     bool m_autoSelect = true;
 };

@@ -1,7 +1,7 @@
 #include "TsuiImagePanel.h"
 
 TsuiImagePanel::TsuiImagePanel(QWidget* parent)
-    : TsuiCustomPanel(parent), m_fileTheme([this] { SetUIStyle(Sui::DeepBlue); })
+    : TsuiCustomPanel(parent)
 {
     m_uiStyle = GetSUIFormStyle(parent ? parent->window() : nullptr);
 }

@@ -2,10 +2,11 @@
 // The picture panel as placed on a window.
 
 #include "TsuiCustomPanel.h"
+#include "skin/SuiThemed.h"
 #include "skin/FileTheme.h"
 #include "skin/Themes.h"
 
-class TsuiImagePanel : public TsuiCustomPanel {
+class TsuiImagePanel : public TsuiCustomPanel, public SuiThemed {
     Q_OBJECT
     Q_PROPERTY(QImage Picture READ Picture WRITE SetPicture)
     Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
@@ -24,12 +25,7 @@ class TsuiImagePanel : public TsuiCustomPanel {
 public:
     explicit TsuiImagePanel(QWidget* parent = nullptr);
 
-    TsuiUIStyle UIStyle() const { return m_uiStyle; }
-    void SetUIStyle(TsuiUIStyle look) { m_uiStyle = look; }
-    TsuiFileTheme* FileTheme() const { return m_fileTheme.Get(); }
-    void SetFileTheme(TsuiFileTheme* theme) { m_fileTheme.Set(theme); }
+    void SetUIStyle(TsuiUIStyle look) override { m_uiStyle = look; }
 
 private:
-    TsuiUIStyle m_uiStyle = Sui::DeepBlue;
-    SuiFileThemeRef m_fileTheme;
 };

@@ -20,14 +20,7 @@ constexpr int kStep = 15;
 }  // namespace
 
 TsuiPanel::TsuiPanel(QWidget* parent)
-    : QWidget(parent),
-      m_fileTheme([this] {
-          // The panel keeps its look to itself, but a theme that goes away leaves its
-          // children on the fallback look too.
-          ContainerApplyUIStyle(this, Sui::DeepBlue, nullptr);
-          SetUIStyle(Sui::DeepBlue);
-      }),
-      m_aligner(new SuiAligner(this))
+    : QWidget(parent), m_aligner(new SuiAligner(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -65,6 +58,14 @@ void TsuiPanel::SetUIStyle(TsuiUIStyle look)
     // The strip may have changed height: the children move with it.
     UpdateChildMargins();
     update();
+}
+
+void TsuiPanel::ThemeGone()
+{
+    // The panel keeps its look to itself, but a theme that goes away leaves its children
+    // on the fallback look too.
+    ContainerApplyUIStyle(this, Sui::DeepBlue, nullptr);
+    SetUIStyle(Sui::DeepBlue);
 }
 
 void TsuiPanel::SetFileTheme(TsuiFileTheme* theme)

@@ -4,6 +4,7 @@
 // expands it again with a short animation. The expanded height survives collapsing.
 
 #include "skin/SuiAlign.h"
+#include "skin/SuiThemed.h"
 #include "SuiControl.h"
 #include "skin/FileTheme.h"
 #include "skin/Themes.h"
@@ -11,7 +12,7 @@
 #include <QImage>
 #include <QWidget>
 
-class TsuiPanel : public QWidget {
+class TsuiPanel : public QWidget, public SuiThemed {
     Q_OBJECT
     Q_PROPERTY(uint BorderColor READ BorderColor WRITE SetBorderColor)
     Q_PROPERTY(Sui::TsuiUIStyle UIStyle READ UIStyle WRITE SetUIStyle)
@@ -29,10 +30,8 @@ public:
 
     platform::COLORREF BorderColor() const { return m_borderColor; }
     void SetBorderColor(platform::COLORREF color);
-    TsuiUIStyle UIStyle() const { return m_uiStyle; }
-    void SetUIStyle(TsuiUIStyle look);
-    TsuiFileTheme* FileTheme() const { return m_fileTheme.Get(); }
-    void SetFileTheme(TsuiFileTheme* theme);
+    void SetUIStyle(TsuiUIStyle look) override;
+    void SetFileTheme(TsuiFileTheme* theme) override;
     bool ShowButton() const { return m_showButton; }
     void SetShowButton(bool on);
     // The expanded height; applied to the real height only while expanded.
@@ -64,6 +63,7 @@ signals:
     void OnPop();
 
 protected:
+    void ThemeGone() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -78,8 +78,6 @@ private:
     bool AnimateTo(int height);
 
     platform::COLORREF m_borderColor = 0;
-    TsuiUIStyle m_uiStyle = Sui::DeepBlue;
-    SuiFileThemeRef m_fileTheme;
     QImage m_titlePicture;
     bool m_showButton = true;
     bool m_buttonHot = false;

@@ -14,7 +14,7 @@ constexpr int kSweepMs = 50;
 }  // namespace
 
 TsuiProgressBar::TsuiProgressBar(QWidget* parent)
-    : QWidget(parent), m_fileTheme([this] { SetUIStyle(Sui::DeepBlue); })
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(150, 16);
@@ -31,12 +31,6 @@ void TsuiProgressBar::SetUIStyle(TsuiUIStyle look)
     m_background = platform::ToQColor(SuiColor(theme, look, SUI_THEME_CONTROL_BACKGROUND_COLOR));
     SuiBitmap(theme, look, SUI_THEME_PROGRESSBAR_IMAGE, &m_picture);
     update();
-}
-
-void TsuiProgressBar::SetFileTheme(TsuiFileTheme* theme)
-{
-    m_fileTheme.Set(theme);
-    SetUIStyle(m_uiStyle);
 }
 
 void TsuiProgressBar::SetPosition(int position)

@@ -4,6 +4,7 @@
 // fro instead of a number it would have to make up.
 
 #include "SuiControl.h"
+#include "skin/SuiThemed.h"
 #include "skin/FileTheme.h"
 #include "skin/Themes.h"
 
@@ -11,7 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
-class TsuiProgressBar : public QWidget {
+class TsuiProgressBar : public QWidget, public SuiThemed {
     Q_OBJECT
     Q_PROPERTY(Sui::TsuiUIStyle UIStyle READ UIStyle WRITE SetUIStyle)
     Q_PROPERTY(TsuiFileTheme* FileTheme READ FileTheme WRITE SetFileTheme)
@@ -22,10 +23,7 @@ class TsuiProgressBar : public QWidget {
 public:
     explicit TsuiProgressBar(QWidget* parent = nullptr);
 
-    TsuiUIStyle UIStyle() const { return m_uiStyle; }
-    void SetUIStyle(TsuiUIStyle look);
-    TsuiFileTheme* FileTheme() const { return m_fileTheme.Get(); }
-    void SetFileTheme(TsuiFileTheme* theme);
+    void SetUIStyle(TsuiUIStyle look) override;
 
     int Position() const { return m_position; }
     void SetPosition(int position);  // clamped to 0..Max
@@ -49,8 +47,6 @@ protected:
 private:
     void UpdateTimer();
 
-    TsuiUIStyle m_uiStyle = Sui::DeepBlue;
-    SuiFileThemeRef m_fileTheme;
     QImage m_picture;
     QColor m_border, m_background;
     int m_position = 0;

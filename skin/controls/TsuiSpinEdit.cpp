@@ -16,7 +16,7 @@ constexpr int kBorder = 2;  // the flat frame: outer line in BorderColor, inner 
 }  // namespace
 
 TsuiSpinEdit::TsuiSpinEdit(QWidget* parent)
-    : QLineEdit(parent), m_fileTheme([this] { SetUIStyle(Sui::DeepBlue); })
+    : QLineEdit(parent)
 {
     setFrame(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -43,12 +43,6 @@ void TsuiSpinEdit::UIStyleChanged()
 {
     m_button->SetUIStyle(m_uiStyle);
     m_button->SetFileTheme(FileTheme());
-}
-
-void TsuiSpinEdit::SetFileTheme(TsuiFileTheme* fileTheme)
-{
-    m_fileTheme.Set(fileTheme);
-    SetUIStyle(m_uiStyle);
 }
 
 void TsuiSpinEdit::SetBorderColor(platform::COLORREF color)

@@ -5,12 +5,13 @@
 // two are equal, which means no range at all.
 
 #include "skin/controls/SuiControl.h"
+#include "skin/SuiThemed.h"
 
 #include <QLineEdit>
 
 class TsuiSpinButtons;
 
-class TsuiSpinEdit : public QLineEdit {
+class TsuiSpinEdit : public QLineEdit, public SuiThemed {
     Q_OBJECT
     Q_PROPERTY(Sui::TsuiUIStyle UIStyle READ UIStyle WRITE SetUIStyle)
     Q_PROPERTY(TsuiFileTheme* FileTheme READ FileTheme WRITE SetFileTheme)
@@ -26,10 +27,7 @@ public:
     // The owner is the window the control is created on; its first look comes from there.
     explicit TsuiSpinEdit(QWidget* parent = nullptr);
 
-    TsuiUIStyle UIStyle() const { return m_uiStyle; }
-    void SetUIStyle(TsuiUIStyle look);
-    TsuiFileTheme* FileTheme() const { return m_fileTheme.Get(); }
-    void SetFileTheme(TsuiFileTheme* fileTheme);
+    void SetUIStyle(TsuiUIStyle look) override;
     platform::COLORREF BorderColor() const { return m_borderColor; }
     void SetBorderColor(platform::COLORREF color);
 
@@ -69,8 +67,6 @@ private:
     void Step(int direction);
     void PlaceButtons();
 
-    TsuiUIStyle m_uiStyle = Sui::DeepBlue;
-    SuiFileThemeRef m_fileTheme;
     platform::COLORREF m_borderColor = 0;
     int m_minValue = 0;
     int m_maxValue = 0;

@@ -27,7 +27,7 @@ void LineTo(QPainter& canvas, QPoint from, QPoint to, const QColor& color)
 }  // namespace
 
 TsuiStatusBar::TsuiStatusBar(QWidget* parent)
-    : QWidget(parent), m_fileTheme([this] { SetUIStyle(Sui::DeepBlue); }), m_aligner(new SuiAligner(this))
+    : QWidget(parent), m_aligner(new SuiAligner(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -40,12 +40,6 @@ void TsuiStatusBar::SetUIStyle(TsuiUIStyle look)
 {
     m_uiStyle = look;
     SetColor(SuiColor(m_fileTheme.Get(), look, SUI_THEME_FORM_BACKGROUND_COLOR));
-}
-
-void TsuiStatusBar::SetFileTheme(TsuiFileTheme* theme)
-{
-    m_fileTheme.Set(theme);
-    SetUIStyle(m_uiStyle);
 }
 
 void TsuiStatusBar::SetColor(platform::COLORREF color)

@@ -4,6 +4,7 @@
 // grip is a plain square and sizes nothing.
 
 #include "skin/SuiAlign.h"
+#include "skin/SuiThemed.h"
 #include "SuiControl.h"
 #include "skin/FileTheme.h"
 #include "skin/Themes.h"
@@ -11,7 +12,7 @@
 #include <QList>
 #include <QWidget>
 
-class TsuiStatusBar : public QWidget {
+class TsuiStatusBar : public QWidget, public SuiThemed {
     Q_OBJECT
     Q_PROPERTY(Sui::TsuiUIStyle UIStyle READ UIStyle WRITE SetUIStyle)
     Q_PROPERTY(TsuiFileTheme* FileTheme READ FileTheme WRITE SetFileTheme)
@@ -30,10 +31,7 @@ public:
 
     explicit TsuiStatusBar(QWidget* parent = nullptr);
 
-    TsuiUIStyle UIStyle() const { return m_uiStyle; }
-    void SetUIStyle(TsuiUIStyle look);
-    TsuiFileTheme* FileTheme() const { return m_fileTheme.Get(); }
-    void SetFileTheme(TsuiFileTheme* theme);
+    void SetUIStyle(TsuiUIStyle look) override;
     // The same value as Color.
     platform::COLORREF PanelColor() const { return Color(); }
     void SetPanelColor(platform::COLORREF color) { SetColor(color); }
@@ -68,8 +66,6 @@ private:
     QRect GripSquare() const;
     bool ParentMaximized() const;
 
-    TsuiUIStyle m_uiStyle = Sui::DeepBlue;
-    SuiFileThemeRef m_fileTheme;
     platform::COLORREF m_color = 0;
     bool m_simplePanel = false;
     QString m_simpleText;

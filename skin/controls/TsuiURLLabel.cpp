@@ -8,8 +8,7 @@
 
 TsuiURLLabel::TsuiURLLabel(QWidget* parent)
     : QLabel(parent),
-      m_url(QStringLiteral("https://www.quorlantix.example/")),
-      m_fileTheme([this] { SetUIStyle(Sui::DeepBlue); })
+      m_url(QStringLiteral("https://www.quorlantix.example/"))
 {
     m_uiStyle = GetSUIFormStyle(parent ? parent->window() : nullptr);
     QFont underlined = font();

@@ -3,12 +3,13 @@
 // and opens its URL with the desktop when clicked.
 
 #include "SuiControl.h"
+#include "skin/SuiThemed.h"
 #include "skin/FileTheme.h"
 #include "skin/Themes.h"
 
 #include <QLabel>
 
-class TsuiURLLabel : public QLabel {
+class TsuiURLLabel : public QLabel, public SuiThemed {
     Q_OBJECT
     Q_PROPERTY(QString URL READ URL WRITE SetURL)
     Q_PROPERTY(uint FontHoverColor READ FontHoverColor WRITE SetFontHoverColor)
@@ -36,10 +37,7 @@ public:
     // The colour the text is drawn in now.
     platform::COLORREF FontColor() const;
 
-    TsuiUIStyle UIStyle() const { return m_uiStyle; }
-    void SetUIStyle(TsuiUIStyle look) { m_uiStyle = look; }
-    TsuiFileTheme* FileTheme() const { return m_fileTheme.Get(); }
-    void SetFileTheme(TsuiFileTheme* theme) { m_fileTheme.Set(theme); }
+    void SetUIStyle(TsuiUIStyle look) override { m_uiStyle = look; }
 
     // Opens URL (unless blank), then raises OnClick.
     void Click();
@@ -65,6 +63,4 @@ private:
     platform::COLORREF m_linkColor = 0xFF0000;
     bool m_autoSize = true;
     bool m_pressed = false;
-    TsuiUIStyle m_uiStyle = Sui::DeepBlue;
-    SuiFileThemeRef m_fileTheme;
 };
