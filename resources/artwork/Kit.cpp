@@ -102,6 +102,55 @@ Face glossyFace(const QColor& border, const QColor& top, const QColor& upper, co
     return f;
 }
 
+QImage squareButton(const Picture& pic, const QColor& form, const std::function<Face(int state)>& face)
+{
+    const int fw = pic.frameWidth();
+    return framed(pic, [&](int state) {
+        QImage f = rgbImage(fw, pic.height, form);
+        stampFace(f, QRectF(0, 0, fw, pic.height), 3, face(state), form);
+        return f;
+    });
+}
+
+QImage raisedButton(const Picture& pic, const QColor& form, qreal radius, const std::function<Face(int state)>& face)
+{
+    const int fw = pic.frameWidth();
+    return framed(pic, [&](int state) {
+        QImage f = rgbImage(fw, pic.height, kMagenta);
+        const QRectF body(1, 0, fw - 2, pic.height - 1);
+        const qreal r = std::min(radius, body.height() / 2);
+        QImage layer = layerImage(fw, pic.height);
+        {
+            LayerPainter p(&layer);
+            p.setBrush(QColor(0, 0, 0, 40));
+            p.drawPath(rounded(body.translated(0, 1), r));
+            paintFace(p, body, r, face(state));
+        }
+        stamp(f, layer, {0, 0}, form);
+        return f;
+    });
+}
+
+Drawer rows(std::function<QColor(int y)> row)
+{
+    return [row = std::move(row)](const Picture& pic) { return columnPicture(pic.width, pic.height, row); };
+}
+
+QImage drawLook(const Picture& pic, const LookDrawing& look)
+{
+    const std::pair<const char*, const Drawer*> own[] = {
+        {"BUTTON", &look.button},           {"TITLEBTN", &look.titleButtons}, {"TITLE_LEFT", &look.titleLeft},
+        {"TITLE_RIGHT", &look.titleRight},  {"TITLE_CLIENT", &look.titleClient}, {"PROGRESSBAR", &look.progress},
+        {"SIDECHENNEL_BAR", &look.sideBar},
+    };
+    for (const auto& [element, drawer] : own)
+        if (pic.element == element && *drawer)
+            return (*drawer)(pic);
+    if (const auto more = look.more.find(pic.element); more != look.more.end())
+        return more->second(pic);
+    return drawGeneric(pic, look.style());
+}
+
 QImage titleButtonStrip(const Picture& pic, int top, bool round, const std::function<QColor(int button, int y)>& row,
                         const std::function<void(LayerPainter& p, int button, int state)>& paint)
 {

@@ -7,6 +7,8 @@
 #include "Painting.h"
 
 #include <functional>
+#include <map>
+#include <string>
 
 namespace artgen {
 
@@ -34,9 +36,9 @@ void paintFace(QPainter& p, const QRectF& r, qreal radius, const Face& f);
 void stampFace(QImage& dst, const QRectF& r, qreal radius, const Face& f, const QColor& backdrop);
 
 struct Style {
-    QColor form;         // the window colour small controls sit on
-    QColor list;         // list and menu background
-    QColor scrollTrack;  // scroll bar track
+    QColor form;                        // the window colour small controls sit on
+    QColor list{0xFF, 0xFF, 0xFF};      // list and menu background
+    QColor scrollTrack{0xF5, 0xF5, 0xF5};  // scroll bar track
     Face normal, hover, pressed;            // small raised faces (scroll buttons)
     Face box, boxDisabled;                  // check box and radio button
     Face checked, checkedDisabled;          // face of a checked box where the look fills it
@@ -47,11 +49,25 @@ struct Style {
     Face groove;                            // track bar groove
     Face slider;                            // track bar thumb
     QColor menuHover, menuHoverBorder;      // menu scroll button under the pointer
-    QColor menuMark;                        // arrows of menu scroll buttons
+    QColor menuMark{0x00, 0x00, 0x00};      // arrows of menu scroll buttons
     Face tab;
-    QColor tabLine, tabLineLight;
-    QColor grip, gripLight;                 // dots of the side-channel handle
+    QColor tabLine, tabLineLight{0xFF, 0xFF, 0xFF};
+    QColor grip, gripLight{0xFF, 0xFF, 0xFF};  // dots of the side-channel handle
     Face handle;
+
+    // The small raised faces and the scroll thumb, normal, under the pointer and pressed.
+    void SetRaised(const std::function<Face(int state)>& face)
+    {
+        normal = face(0);
+        hover = face(1);
+        pressed = face(2);
+    }
+    void SetThumbs(const std::function<Face(int state)>& face)
+    {
+        thumb = face(0);
+        thumbHover = face(1);
+        thumbPressed = face(2);
+    }
 };
 
 using Picture = artwork::Picture;
@@ -108,6 +124,24 @@ QImage titleButtonStrip(const Picture& pic, int top, bool round, const std::func
 QImage mainIcon(int size);
 
 // Per look; each falls back to the generic pictures for what it does not draw itself.
+// A push button of every state: a square face filling the frame on the form's colour,
+// or a raised one (round ends of radius) with a soft shadow under it, keyed on magenta.
+QImage squareButton(const Picture& pic, const QColor& form, const std::function<Face(int state)>& face);
+QImage raisedButton(const Picture& pic, const QColor& form, qreal radius, const std::function<Face(int state)>& face);
+
+// How a look draws a picture of its own; a picture of equal columns from row(y).
+using Drawer = std::function<QImage(const Picture&)>;
+Drawer rows(std::function<QColor(int y)> row);
+
+// The pictures a look draws itself, by element; every other one is the generic picture
+// of its style.
+struct LookDrawing {
+    Style (*style)();
+    Drawer button, titleButtons, titleLeft, titleRight, titleClient, progress, sideBar;
+    std::map<std::string, Drawer> more;  // further elements the look draws itself
+};
+QImage drawLook(const Picture& pic, const LookDrawing& look);
+
 QImage drawMacOS(const Picture& pic);
 QImage drawWinXP(const Picture& pic);
 QImage drawDeepBlue(const Picture& pic);

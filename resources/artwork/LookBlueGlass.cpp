@@ -61,50 +61,24 @@ Style style()
 {
     Style s;
     s.form = kForm;
-    s.list = QColor(0xFF, 0xFF, 0xFF);
     s.scrollTrack = QColor(0xF4, 0xF4, 0xF4);
-    s.normal = pale(0);
-    s.hover = pale(1);
-    s.pressed = pale(2);
+    s.SetRaised(pale);
     s.box = pale(0);
     s.checked = deep(0);
     s.mark = QColor(0xFF, 0xFF, 0xFF);
     s.markDisabled = QColor(0xF0, 0xF4, 0xFA);
     s.arrow = QColor(0x1E, 0x3F, 0x80);
     s.boxRadius = 2.5;
-    s.thumb = deep(0);
-    s.thumbHover = deep(1);
-    s.thumbPressed = deep(2);
+    s.SetThumbs(deep);
     s.groove = glossyFace(QColor(0x3A, 0x6A, 0xB8), QColor(0xA8, 0xC8, 0xEE), QColor(0xC0, 0xD8, 0xF4), QColor(0xC8, 0xDE, 0xF6), QColor(0xE8, 0xF2, 0xFF), 0);
     s.slider = deep(0);
     s.menuHover = QColor(0xC8, 0xD8, 0xFA);
     s.menuHoverBorder = QColor(0x5E, 0x5E, 0xEC);
-    s.menuMark = QColor(0x00, 0x00, 0x00);
     s.tab = pale(0);
     s.tabLine = QColor(0x3A, 0x6A, 0xB8);
-    s.tabLineLight = QColor(0xFF, 0xFF, 0xFF);
     s.grip = QColor(0x3A, 0x6A, 0xB8);
-    s.gripLight = QColor(0xFF, 0xFF, 0xFF);
     s.handle = pale(0);
     return s;
-}
-
-QImage button(const Picture& pic)
-{
-    const int fw = pic.frameWidth();
-    return framed(pic, [&](int state) {
-        QImage f = rgbImage(fw, pic.height, kMagenta);
-        const QRectF body(1, 0, fw - 2, pic.height - 1);
-        QImage layer = layerImage(fw, pic.height);
-        {
-            LayerPainter p(&layer);
-            p.setBrush(QColor(0, 0, 0, 40));
-            p.drawPath(rounded(body.translated(0, 1), 6));
-            paintFace(p, body, 6, pale(state));
-        }
-        stamp(f, layer, {0, 0}, kForm);
-        return f;
-    });
 }
 
 QImage titleButtons(const Picture& pic)
@@ -150,26 +124,22 @@ QImage titleEnd(const Picture& pic, bool left)
 
 QImage drawBlueGlass(const Picture& pic)
 {
-    const std::string& e = pic.element;
-    if (e == "BUTTON")
-        return button(pic);
-    if (e == "TITLEBTN")
-        return titleButtons(pic);
-    if (e == "TITLE_LEFT")
-        return titleEnd(pic, true);
-    if (e == "TITLE_RIGHT")
-        return titleEnd(pic, false);
-    if (e == "TITLE_CLIENT")
-        return columnPicture(pic.width, pic.height, titleRow);
-    if (e == "PROGRESSBAR")
-        return columnPicture(pic.width, pic.height, [](int y) {
+    static const LookDrawing look{
+        style,
+        [](const Picture& p) { return raisedButton(p, kForm, 6, pale); },
+        titleButtons,
+        [](const Picture& p) { return titleEnd(p, true); },
+        [](const Picture& p) { return titleEnd(p, false); },
+        rows(titleRow),
+        rows([](int y) {
             return ramp(y, {{0, QColor(0xCF, 0xE6, 0xFF)}, {4, QColor(0x6A, 0xA6, 0xF4)}, {5, QColor(0x2A, 0x68, 0xD0)}, {9, QColor(0x6F, 0xB0, 0xF8)}});
-        });
-    if (e == "SIDECHENNEL_BAR")
-        return columnPicture(pic.width, pic.height, [](int y) {
+        }),
+        rows([](int y) {
             return ramp(y, {{0, QColor(0x9F, 0xCB, 0xFF)}, {1, QColor(0x6A, 0xA6, 0xF4)}, {9, QColor(0x2F, 0x6C, 0xCB)}, {10, QColor(0x1B, 0x4E, 0xAE)}, {18, QColor(0x25, 0x60, 0xC4)}, {19, QColor(0x4A, 0x88, 0xE4)}, {20, kEdge}});
-        });
-    return drawGeneric(pic, style());
+        }),
+        {},
+    };
+    return drawLook(pic, look);
 }
 
 }  // namespace artgen

@@ -65,13 +65,8 @@ Style style()
 {
     Style s;
     s.form = kForm;
-    s.list = QColor(0xFF, 0xFF, 0xFF);
-    s.scrollTrack = QColor(0xF5, 0xF5, 0xF5);
-    Face box = face(kInk, QColor(0xDD, 0xE3, 0xEE), QColor(), QColor(), QColor(0xFF, 0xFF, 0xFF));
-    box.split = QColor();
-    s.normal = steel(0);
-    s.hover = steel(1);
-    s.pressed = steel(2);
+    const Face box = face(kInk, QColor(0xDD, 0xE3, 0xEE), QColor(), QColor(), QColor(0xFF, 0xFF, 0xFF));
+    s.SetRaised(steel);
     s.box = box;
     s.boxDisabled = box;
     s.boxDisabled.border = QColor(0x9A, 0xA3, 0xB5);
@@ -79,34 +74,17 @@ Style style()
     s.mark = kInk;
     s.markDisabled = QColor(0x9A, 0xA3, 0xB5);
     s.boxRadius = 1.5;
-    s.thumb = steel(0);
-    s.thumbHover = steel(1);
-    s.thumbPressed = steel(2);
+    s.SetThumbs(steel);
     s.groove = face(QColor(0x6A, 0x78, 0x93), QColor(0xB8, 0xC2, 0xD6), QColor(), QColor(), QColor(0xE8, 0xEC, 0xF4));
-    s.groove.split = QColor();
     s.slider = face(QColor(0x0E, 0x24, 0x58), QColor(0x5A, 0x7C, 0xC0), QColor(), QColor(), QColor(0x1E, 0x3C, 0x80));
-    s.slider.split = QColor();
     s.slider.innerLight = QColor(255, 255, 255, 100);
     s.menuHover = QColor(0xC9, 0xD0, 0xEA);
     s.menuHoverBorder = QColor(0x44, 0x4A, 0xA0);
-    s.menuMark = QColor(0x00, 0x00, 0x00);
     s.tab = steel(0);
     s.tabLine = kInk;
-    s.tabLineLight = QColor(0xFF, 0xFF, 0xFF);
     s.grip = kInk;
-    s.gripLight = QColor(0xFF, 0xFF, 0xFF);
     s.handle = steel(0);
     return s;
-}
-
-QImage button(const Picture& pic)
-{
-    const int fw = pic.frameWidth();
-    return framed(pic, [&](int state) {
-        QImage f = rgbImage(fw, pic.height, kForm);
-        stampFace(f, QRectF(0, 0, fw, pic.height), 3, steel(state), kForm);
-        return f;
-    });
 }
 
 QImage titleButtons(const Picture& pic)
@@ -138,26 +116,22 @@ QImage titleEnd(const Picture& pic, bool left)
 
 QImage drawDeepBlue(const Picture& pic)
 {
-    const std::string& e = pic.element;
-    if (e == "BUTTON")
-        return button(pic);
-    if (e == "TITLEBTN")
-        return titleButtons(pic);
-    if (e == "TITLE_LEFT")
-        return titleEnd(pic, true);
-    if (e == "TITLE_RIGHT")
-        return titleEnd(pic, false);
-    if (e == "TITLE_CLIENT")
-        return columnPicture(pic.width, pic.height, titleRow);
-    if (e == "PROGRESSBAR")
-        return columnPicture(pic.width, pic.height, [](int y) {
+    static const LookDrawing look{
+        style,
+        [](const Picture& p) { return squareButton(p, kForm, steel); },
+        titleButtons,
+        [](const Picture& p) { return titleEnd(p, true); },
+        [](const Picture& p) { return titleEnd(p, false); },
+        rows(titleRow),
+        rows([](int y) {
             return ramp(y, {{0, QColor(0x7E, 0x9B, 0xD8)}, {4, QColor(0x3A, 0x5C, 0xA8)}, {5, QColor(0x2A, 0x4A, 0x90)}, {9, QColor(0x44, 0x68, 0xB4)}});
-        });
-    if (e == "SIDECHENNEL_BAR")
-        return columnPicture(pic.width, pic.height, [](int y) {
+        }),
+        rows([](int y) {
             return ramp(y, {{0, QColor(0x4F, 0x6F, 0xB0)}, {1, QColor(0x36, 0x56, 0x9A)}, {9, QColor(0x1A, 0x35, 0x76)}, {10, QColor(0x14, 0x2C, 0x66)}, {18, QColor(0x0E, 0x24, 0x58)}, {19, QColor(0x05, 0x0E, 0x2A)}});
-        });
-    return drawGeneric(pic, style());
+        }),
+        {},
+    };
+    return drawLook(pic, look);
 }
 
 }  // namespace artgen

@@ -44,19 +44,14 @@ Style style()
 {
     Style s;
     s.form = kForm;
-    s.list = QColor(0xFF, 0xFF, 0xFF);
     s.scrollTrack = QColor(0xC9, 0xC9, 0xC9);
-    s.normal = whiteGel(0);
-    s.hover = whiteGel(1);
-    s.pressed = whiteGel(2);
+    s.SetRaised(whiteGel);
     s.box = whiteGel(0);
     s.checked = blueGel(0);
     s.mark = QColor(0x10, 0x1C, 0x3A);
     s.markDisabled = QColor(0x9A, 0x9E, 0xA6);
     s.boxRadius = 3;
-    s.thumb = blueGel(0);
-    s.thumbHover = blueGel(1);
-    s.thumbPressed = blueGel(2);
+    s.SetThumbs(blueGel);
     s.groove = glossyFace(QColor(0x80, 0x80, 0x80), QColor(0xB8, 0xB8, 0xB8), QColor(0xCC, 0xCC, 0xCC), QColor(0xD8, 0xD8, 0xD8), QColor(0xF0, 0xF0, 0xF0), 0);
     s.slider = blueGel(0);
     s.slider.innerLight = QColor(255, 255, 255, 160);
@@ -67,27 +62,8 @@ Style style()
     s.tabLine = QColor(0x8A, 0x8A, 0x8A);
     s.tabLineLight = QColor(0xFA, 0xFA, 0xFA);
     s.grip = QColor(0x80, 0x80, 0x80);
-    s.gripLight = QColor(0xFF, 0xFF, 0xFF);
     s.handle = whiteGel(0);
     return s;
-}
-
-QImage button(const Picture& pic)
-{
-    const int fw = pic.frameWidth();
-    return framed(pic, [&](int state) {
-        QImage f = rgbImage(fw, pic.height, kMagenta);
-        const QRectF pill(1, 0, fw - 2, pic.height - 1);
-        QImage layer = layerImage(fw, pic.height);
-        {
-            LayerPainter p(&layer);
-            p.setBrush(QColor(0, 0, 0, 40));
-            p.drawPath(rounded(pill.translated(0, 1), pill.height() / 2));
-            paintFace(p, pill, pill.height() / 2, blueGel(state));
-        }
-        stamp(f, layer, {0, 0}, kForm);
-        return f;
-    });
 }
 
 // Round gel buttons over the title bar's own rows (the look draws them opaque).
@@ -157,22 +133,18 @@ QImage progress(const Picture& pic)
 
 QImage drawMacOS(const Picture& pic)
 {
-    const std::string& e = pic.element;
-    if (e == "BUTTON")
-        return button(pic);
-    if (e == "TITLEBTN")
-        return titleButtons(pic);
-    if (e == "TITLE_LEFT")
-        return titleEnd(pic, true);
-    if (e == "TITLE_RIGHT")
-        return titleEnd(pic, false);
-    if (e == "TITLE_CLIENT")
-        return columnPicture(pic.width, pic.height, titleRow);
-    if (e == "PROGRESSBAR")
-        return progress(pic);
-    if (e == "SIDECHENNEL_BAR")
-        return columnPicture(pic.width, pic.height, [](int y) { return titleRow(y + 1); });
-    return drawGeneric(pic, style());
+    static const LookDrawing look{
+        style,
+        [](const Picture& p) { return raisedButton(p, kForm, 1000, blueGel); },  // pills: round ends
+        titleButtons,
+        [](const Picture& p) { return titleEnd(p, true); },
+        [](const Picture& p) { return titleEnd(p, false); },
+        rows(titleRow),
+        progress,
+        rows([](int y) { return titleRow(y + 1); }),
+        {},
+    };
+    return drawLook(pic, look);
 }
 
 }  // namespace artgen

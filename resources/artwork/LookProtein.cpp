@@ -73,47 +73,25 @@ Style style()
 {
     Style s;
     s.form = kForm;
-    s.list = QColor(0xFF, 0xFF, 0xFF);
-    s.scrollTrack = QColor(0xF5, 0xF5, 0xF5);
-    s.normal = silver(0);
-    s.hover = silver(1);
-    s.pressed = silver(2);
+    s.SetRaised(silver);
     s.box = face(QColor(0x5A, 0x5A, 0x66), QColor(0xE4, 0xE4, 0xEA), QColor(), QColor(), QColor(0xFF, 0xFF, 0xFF));
-    s.box.split = QColor();
     s.boxDisabled = s.box;
     s.boxDisabled.border = QColor(0xB8, 0xB8, 0xC0);
     s.boxDisabled.top = s.boxDisabled.bottom = QColor(0xF4, 0xF4, 0xF6);
     s.mark = kAccent;
     s.markDisabled = QColor(0xB0, 0xB0, 0xBA);
     s.boxRadius = 2;
-    s.thumb = silver(0);
-    s.thumbHover = silver(1);
-    s.thumbPressed = silver(2);
+    s.SetThumbs(silver);
     s.groove = face(QColor(0x7A, 0x7A, 0x86), QColor(0xC8, 0xC8, 0xD0), QColor(), QColor(), QColor(0xF0, 0xF0, 0xF4));
-    s.groove.split = QColor();
     s.slider = face(QColor(0x1A, 0x1E, 0x80), QColor(0x8F, 0xA4, 0xF4), QColor(), QColor(), kAccent);
-    s.slider.split = QColor();
     s.slider.innerLight = QColor(255, 255, 255, 120);
     s.menuHover = QColor(0xD6, 0xD8, 0xF6);
     s.menuHoverBorder = kAccent;
-    s.menuMark = QColor(0x00, 0x00, 0x00);
     s.tab = silver(0);
     s.tabLine = QColor(0x70, 0x70, 0x7C);
-    s.tabLineLight = QColor(0xFF, 0xFF, 0xFF);
     s.grip = QColor(0x70, 0x70, 0x7C);
-    s.gripLight = QColor(0xFF, 0xFF, 0xFF);
     s.handle = silver(0);
     return s;
-}
-
-QImage button(const Picture& pic)
-{
-    const int fw = pic.frameWidth();
-    return framed(pic, [&](int state) {
-        QImage f = rgbImage(fw, pic.height, kForm);
-        stampFace(f, QRectF(0, 0, fw, pic.height), 3, silver(state), kForm);
-        return f;
-    });
 }
 
 // Round silver buttons, keyed on magenta; their rims are blended with the bar they
@@ -169,22 +147,18 @@ QImage titleLeft(const Picture& pic)
 
 QImage drawProtein(const Picture& pic)
 {
-    const std::string& e = pic.element;
-    if (e == "BUTTON")
-        return button(pic);
-    if (e == "TITLEBTN")
-        return titleButtons(pic);
-    if (e == "TITLE_LEFT")
-        return titleLeft(pic);
-    if (e == "TITLE_CLIENT")
-        return columnPicture(pic.width, pic.height, silverRow);
-    if (e == "TITLE_RIGHT")
-        return columnPicture(pic.width, pic.height, [](int y) { return shade(silverRow(y), -0.3); });
-    if (e == "PROGRESSBAR")
-        return columnPicture(pic.width, pic.height, [](int y) { return blueRow(y * 2 + 1); });
-    if (e == "SIDECHENNEL_BAR")
-        return columnPicture(pic.width, pic.height, [](int y) { return blueRow(y + 1); });
-    return drawGeneric(pic, style());
+    static const LookDrawing look{
+        style,
+        [](const Picture& p) { return squareButton(p, kForm, silver); },
+        titleButtons,
+        titleLeft,
+        rows([](int y) { return shade(silverRow(y), -0.3); }),
+        rows(silverRow),
+        rows([](int y) { return blueRow(y * 2 + 1); }),
+        rows([](int y) { return blueRow(y + 1); }),
+        {},
+    };
+    return drawLook(pic, look);
 }
 
 }  // namespace artgen

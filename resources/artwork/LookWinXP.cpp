@@ -64,7 +64,6 @@ Style style()
 {
     Style s;
     s.form = kForm;
-    s.list = QColor(0xFF, 0xFF, 0xFF);
     s.scrollTrack = QColor(0xF9, 0xF9, 0xF9);
     const QColor boxBorder(0x1C, 0x51, 0x80);
     Face box = face(boxBorder, QColor(0xDC, 0xDC, 0xD7), QColor(0xF0, 0xF0, 0xEC), QColor(0xF0, 0xF0, 0xEC), QColor(0xFF, 0xFF, 0xFF), 0.5);
@@ -90,28 +89,16 @@ Style style()
     s.slider.innerLight = QColor(0x4C, 0xC0, 0x4C);  // the green lip of the thumb
     s.menuHover = QColor(0xC6, 0xD3, 0xEF);
     s.menuHoverBorder = QColor(0x31, 0x69, 0xC6);
-    s.menuMark = QColor(0x00, 0x00, 0x00);
     s.tab = face(QColor(0x91, 0x9B, 0x9C), QColor(0xFF, 0xFF, 0xFF), QColor(), QColor(), QColor(0xF0, 0xF0, 0xEA), 0.5);
     s.tab.innerLight = QColor(0xFF, 0xC8, 0x3C);
     s.tabLine = QColor(0x91, 0x9B, 0x9C);
     s.tabLineLight = QColor(0xFC, 0xFC, 0xFE);
     s.grip = QColor(0x7A, 0x96, 0xDF);
-    s.gripLight = QColor(0xFF, 0xFF, 0xFF);
     s.handle = face(QColor(0x7A, 0x96, 0xDF), QColor(0xE6, 0xEE, 0xFC), QColor(), QColor(), QColor(0xC6, 0xD3, 0xF7), 0.5);
     s.normal = s.thumb;
     s.hover = s.thumbHover;
     s.pressed = s.thumbPressed;
     return s;
-}
-
-QImage button(const Picture& pic)
-{
-    const int fw = pic.frameWidth();
-    return framed(pic, [&](int state) {
-        QImage f = rgbImage(fw, pic.height, kForm);
-        stampFace(f, QRectF(0, 0, fw, pic.height), 3, pushFace(state), kForm);
-        return f;
-    });
 }
 
 QImage titleButtons(const Picture& pic)
@@ -156,36 +143,34 @@ QImage titleEnd(const Picture& pic, bool left)
 
 QImage drawWinXP(const Picture& pic)
 {
-    const std::string& e = pic.element;
-    if (e == "BUTTON")
-        return button(pic);
-    if (e == "TITLEBTN")
-        return titleButtons(pic);
-    if (e == "TITLE_LEFT")
-        return titleEnd(pic, true);
-    if (e == "TITLE_RIGHT")
-        return titleEnd(pic, false);
-    if (e == "TITLE_CLIENT")
-        return columnPicture(pic.width, pic.height, titleRow);
-    if (e == "PROGRESSBAR") {
-        // Green blocks with a one-pixel gap, repeating.
-        QImage f = columnPicture(pic.width, pic.height, [&](int y) {
-            return ramp(y, {{0, QColor(0xBD, 0xF2, 0xB5)}, {3, QColor(0x37, 0xD1, 0x27)}, {6, QColor(0x2D, 0xB9, 0x1F)}, {9, QColor(0xA1, 0xEF, 0x96)}});
-        });
-        for (int y = 0; y < pic.height; ++y)
-            f.setPixel(pic.width - 1, y, qRgb(0xFF, 0xFF, 0xFF));
-        return f;
-    }
-    if (e == "SIDECHENNEL_BAR")
-        return columnPicture(pic.width, pic.height, [&](int y) {
-            return y == pic.height - 1 ? QColor(0xB0, 0xBE, 0xE8) : mix(QColor(0xFF, 0xFF, 0xFF), QColor(0xC6, 0xD3, 0xF7), y / 19.0);
-        });
-    if (e == "SCROLLBAR_BUTTON") {
-        Style s = style();
-        s.mark = QColor(0x4D, 0x61, 0x85);
-        return scrollBarButtonPicture(pic, s, 2);
-    }
-    return drawGeneric(pic, style());
+    static const LookDrawing look{
+        style,
+        [](const Picture& p) { return squareButton(p, kForm, pushFace); },
+        titleButtons,
+        [](const Picture& p) { return titleEnd(p, true); },
+        [](const Picture& p) { return titleEnd(p, false); },
+        rows(titleRow),
+        [](const Picture& p) {
+            // Green blocks with a one-pixel gap, repeating.
+            QImage f = columnPicture(p.width, p.height, [&](int y) {
+                return ramp(y, {{0, QColor(0xBD, 0xF2, 0xB5)}, {3, QColor(0x37, 0xD1, 0x27)}, {6, QColor(0x2D, 0xB9, 0x1F)}, {9, QColor(0xA1, 0xEF, 0x96)}});
+            });
+            for (int y = 0; y < p.height; ++y)
+                f.setPixel(p.width - 1, y, qRgb(0xFF, 0xFF, 0xFF));
+            return f;
+        },
+        [](const Picture& p) {
+            return columnPicture(p.width, p.height, [&](int y) {
+                return y == p.height - 1 ? QColor(0xB0, 0xBE, 0xE8) : mix(QColor(0xFF, 0xFF, 0xFF), QColor(0xC6, 0xD3, 0xF7), y / 19.0);
+            });
+        },
+        {{"SCROLLBAR_BUTTON", [](const Picture& p) {
+              Style s = style();
+              s.mark = QColor(0x4D, 0x61, 0x85);
+              return scrollBarButtonPicture(p, s, 2);
+          }}},
+    };
+    return drawLook(pic, look);
 }
 
 }  // namespace artgen
