@@ -7,6 +7,7 @@
 #include "media/Conversion.h"
 #include "media/Failure.h"
 #include "media/engine/ProfileFile.h"
+#include "media/engine/RunOutcome.h"
 
 #include <atomic>
 #include <cstdint>
@@ -28,16 +29,6 @@ struct EngineSettings {
 // The settings of a conversion made with profile: the sound from the source itself, and
 // the run ending at the source's end.
 EngineSettings SettingsFor(const Conversion& conversion, const Profile& profile);
-
-// How a run ended, for the caller to tell the user.
-enum class RunOutcome {
-    None,           // still going, never run, or failed (see the error)
-    Complete,       // the whole source
-    Stopped,        // stopped by the caller before the source ended
-    TimeLimit,      // ended at the time limit
-    CutAtSize,      // ended at the size limit before the source or the time limit did
-    SourceDamaged,  // the source ended early or could not be read further; the output is kept
-};
 
 enum class RunState { Stopped, Running, Paused };
 

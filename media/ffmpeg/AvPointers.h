@@ -13,35 +13,34 @@ extern "C" {
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace media {
 
-struct AvFrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
+// The deleter of an object freed by its FFmpeg function: free(pointer), or free(&pointer)
+// for the functions that also null it.
+template <auto Free>
+struct FreedBy {
+    template <typename T>
+    void operator()(T* p) const
+    {
+        if constexpr (std::is_invocable_v<decltype(Free), T*>)
+            Free(p);
+        else
+            Free(&p);
+    }
 };
-using FramePtr = std::unique_ptr<AVFrame, AvFrameFree>;
 
-struct AvPacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-using PacketPtr = std::unique_ptr<AVPacket, AvPacketFree>;
-
-struct CodecContextFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
-
+using FramePtr = std::unique_ptr<AVFrame, FreedBy<av_frame_free>>;
+using PacketPtr = std::unique_ptr<AVPacket, FreedBy<av_packet_free>>;
+using CodecContextPtr = std::unique_ptr<AVCodecContext, FreedBy<avcodec_free_context>>;
+using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FreedBy<avfilter_graph_free>>;
+using ScalerPtr = std::unique_ptr<SwsContext, FreedBy<sws_freeContext>>;
+using AvBytesPtr = std::unique_ptr<std::uint8_t, FreedBy<av_free>>;  // memory of av_malloc's
 // A container being read: closed with everything read from it.
-struct InputFree {
-    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
-};
-using InputPtr = std::unique_ptr<AVFormatContext, InputFree>;
-
+using InputPtr = std::unique_ptr<AVFormatContext, FreedBy<avformat_close_input>>;
 // A container being written: its file is closed by the writer, which knows when.
-struct OutputFree {
-    void operator()(AVFormatContext* f) const { avformat_free_context(f); }
-};
-using OutputPtr = std::unique_ptr<AVFormatContext, OutputFree>;
+using OutputPtr = std::unique_ptr<AVFormatContext, FreedBy<avformat_free_context>>;
 
 // Our own I/O for a container: the context and the buffer it reads into.
 struct IoContextFree {
@@ -52,22 +51,6 @@ struct IoContextFree {
     }
 };
 using IoContextPtr = std::unique_ptr<AVIOContext, IoContextFree>;
-
-struct FilterGraphFree {
-    void operator()(AVFilterGraph* g) const { avfilter_graph_free(&g); }
-};
-using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphFree>;
-
-struct ScalerFree {
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
-using ScalerPtr = std::unique_ptr<SwsContext, ScalerFree>;
-
-// Memory of av_malloc's (picture planes).
-struct AvFree {
-    void operator()(void* p) const { av_free(p); }
-};
-using AvBytesPtr = std::unique_ptr<std::uint8_t, AvFree>;
 
 // The scaler for this conversion: the one held when it fits, else a new one in its place;
 // null (and none held) when the conversion cannot be made.

@@ -74,19 +74,6 @@ WMENC_ENCODER_STATE StateOf(media::RunState state)
     return WMENC_ENCODER_STOPPED;
 }
 
-RunOutcome OutcomeOf(media::RunOutcome outcome)
-{
-    switch (outcome) {
-    case media::RunOutcome::None: break;
-    case media::RunOutcome::Complete: return RunOutcome::Complete;
-    case media::RunOutcome::Stopped: return RunOutcome::Stopped;
-    case media::RunOutcome::TimeLimit: return RunOutcome::TimeLimit;
-    case media::RunOutcome::CutAtSize: return RunOutcome::CutAtSize;
-    case media::RunOutcome::SourceDamaged: return RunOutcome::SourceDamaged;
-    }
-    return RunOutcome::None;
-}
-
 // Stores a plain value through an out pointer, as every property getter does.
 template <typename T, typename V>
 HRESULT ReturnValue(T* out, V value)
@@ -333,7 +320,7 @@ public:
     }
     HRESULT get_Progress(LONG* permille) override { return ReturnValue(permille, LONG(m_stats->Permille())); }
     HRESULT get_SourceDuration(LONGLONG* ms) override { return ReturnValue(ms, m_stats->sourceMs.load()); }
-    HRESULT get_Outcome(LONG* outcome) override { return ReturnValue(outcome, LONG(OutcomeOf(m_stats->outcome))); }
+    HRESULT get_Outcome(LONG* outcome) override { return ReturnValue(outcome, LONG(m_stats->outcome.load())); }
     HRESULT get_FittedFrameRate(LONG* rate) override { return ReturnValue(rate, LONG(m_stats->fittedFrameRate.load())); }
     HRESULT get_FittedMonoSound(LONG* mono) override { return ReturnValue(mono, LONG(m_stats->fittedMonoSound.load())); }
 

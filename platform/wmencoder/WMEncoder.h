@@ -4,6 +4,7 @@
 // WMEncoder and WMEncProfile2 come from RegisterEncoderClasses(); the work is done on
 // FFmpeg by the engine behind them.
 
+#include "media/engine/RunOutcome.h"
 #include "platform/com/Com.h"
 
 namespace platform::wmenc {
@@ -134,15 +135,8 @@ protected:
     ~IWMEncFileArchiveStats() = default;
 };
 
-// How a run ended, for the caller to tell the user.
-enum class RunOutcome {
-    None,           // still going, never run, or failed (see the error)
-    Complete,       // the whole source
-    Stopped,        // stopped by the caller before the source ended
-    TimeLimit,      // ended at the time limit
-    CutAtSize,      // ended at the size limit before the source or the time limit did
-    SourceDamaged,  // the source ended early or could not be read further; the output is kept
-};
+// How a run ended, as the engine says it.
+using RunOutcome = media::RunOutcome;
 
 // Our addition, answered by the archive statistics object: how far the run has got
 // against the source's length, and how it ended.
