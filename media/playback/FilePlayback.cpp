@@ -1,6 +1,6 @@
 // One file's playback: a reading thread and a decoding thread for each kind of stream.
-// The three threads stay together here because they share one position (the serial),
-// the decoders and the end state; everything that works on its own — the source, the
+// The three threads stay together here, a little over 600 lines, because they share one
+// position (the serial), the decoders and the end state; everything that works on its own — the source, the
 // packet lanes, the picture converter, the sound stream — lives in its own unit.
 #include "FilePlayback.h"
 
