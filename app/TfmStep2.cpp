@@ -157,19 +157,19 @@ media::Conversion TfmStep2::Options() const
 
 void TfmStep2::OptionsChanged()
 {
-    const media::Margins m = Options().crop.Cropping();
+    const media::Conversion options = Options();
+    const media::Margins m = options.crop.Cropping();
     wmpMain->SetCrop(QMargins(m.left, m.top, m.right, m.bottom));
     if (!m_detect.Busy())
-        ShowFit();
+        ShowFit(options);
     if (isVisible())
         m_estimateDelay.start();
 }
 
-void TfmStep2::ShowFit()
+void TfmStep2::ShowFit(const media::Conversion& options)
 {
     // By the function the engine fits with, from what page 1's check found in the source.
     const media::SourceFacts& facts = fmMain->SourceFacts();
-    const media::Conversion options = Options();
     const media::ScreenSize frame = media::ScreenFrame(options.screen);
     if (facts.width <= 0 || facts.height <= 0 || frame.width <= 0) {
         Say(lblFit, QString());
@@ -236,7 +236,7 @@ void TfmStep2::sbtnDetectClick()
                 seTop->setText(QString::number(bars.margins.top));
                 seRight->setText(QString::number(bars.margins.right));
                 seBottom->setText(QString::number(bars.margins.bottom));
-                ShowFit();
+                ShowFit(Options());
             });
 }
 

@@ -78,7 +78,7 @@ private:
     media::Conversion Options() const;
     // The preview's crop and the line on the screen, at once; the estimate a moment later.
     void OptionsChanged();
-    void ShowFit();
+    void ShowFit(const media::Conversion& options);
     void Estimate();
     void CancelSearch();
 

@@ -25,7 +25,6 @@ extern "C" {
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 namespace media {
 namespace {

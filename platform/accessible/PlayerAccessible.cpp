@@ -13,15 +13,7 @@ namespace {
 
 using Part = TransportBar::Part;
 
-// In the order a reader lists them, which is the order they are drawn in.
-constexpr Part kParts[] = {Part::PlayPause, Part::Stop, Part::Seek, Part::Mute, Part::Volume};
-static_assert([] {
-    for (int i = 0; i < int(std::size(kParts)); ++i)
-        if (TransportBar::PartIndex(kParts[i]) != i)
-            return false;
-    return true;
-}(), "the bar tells its changes by these indexes");
-constexpr int kPartCount = int(std::size(kParts));
+constexpr int kPartCount = TransportBar::kPartCount;
 constexpr std::int64_t kSecond = 1000000;
 
 QString Clock(std::int64_t us)
@@ -153,7 +145,7 @@ protected:
 
 private:
     TransportBar* Bar() const { return static_cast<TransportBar*>(Owner()); }
-    Part Which() const { return kParts[Index()]; }
+    Part Which() const { return TransportBar::PartAt(Index()); }
     void Step(int direction)
     {
         if (Which() == Part::Seek)

@@ -12,8 +12,10 @@ class TransportBar : public QWidget {
     Q_OBJECT
 public:
     enum class Part { None, PlayPause, Stop, Seek, Mute, Volume };
-    // Where a part stands among the bar's parts as a screen reader lists them (as drawn).
+    // The parts as a screen reader lists them, in the order they are drawn (the enum's).
+    static constexpr int kPartCount = int(Part::Volume);
     static constexpr int PartIndex(Part part) { return int(part) - int(Part::PlayPause); }
+    static constexpr Part PartAt(int index) { return Part(index + int(Part::PlayPause)); }
 
     explicit TransportBar(QWidget* parent = nullptr);
 

@@ -125,7 +125,9 @@ QImage mainIcon(int size);
 
 // Per look; each falls back to the generic pictures for what it does not draw itself.
 // A push button of every state: a square face filling the frame on the form's colour,
-// or a raised one (round ends of radius) with a soft shadow under it, keyed on magenta.
+// or a raised one (corners of radius, at most half its height) with a soft shadow under
+// it, keyed on magenta; kPill makes its ends round.
+inline constexpr qreal kPill = 1e6;
 QImage squareButton(const Picture& pic, const QColor& form, const std::function<Face(int state)>& face);
 QImage raisedButton(const Picture& pic, const QColor& form, qreal radius, const std::function<Face(int state)>& face);
 

@@ -135,7 +135,7 @@ QImage drawMacOS(const Picture& pic)
 {
     static const LookDrawing look{
         style,
-        [](const Picture& p) { return raisedButton(p, kForm, 1000, blueGel); },  // pills: round ends
+        [](const Picture& p) { return raisedButton(p, kForm, kPill, blueGel); },
         titleButtons,
         [](const Picture& p) { return titleEnd(p, true); },
         [](const Picture& p) { return titleEnd(p, false); },

@@ -26,6 +26,4 @@ public:
     explicit TsuiImagePanel(QWidget* parent = nullptr);
 
     void SetUIStyle(TsuiUIStyle look) override { m_uiStyle = look; }
-
-private:
 };
