@@ -8,9 +8,12 @@ QX_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-multimedia-dev libfontconfig-dev
   libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
+  libdvdread-dev
   libgtest-dev libgmock-dev
   # the fixtures and output checks, the windows' fonts
   ffmpeg fonts-dejavu-core fonts-liberation
+  # the test discs: authored, imaged
+  dvdauthor genisoimage
   # what is installed and packaged: desktop entry, metadata, man pages, the package
   desktop-file-utils appstream groff-base man-db dpkg-dev lintian
   # window-system tests: X with a window manager, and a Wayland compositor

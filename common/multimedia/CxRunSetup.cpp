@@ -76,7 +76,10 @@ CxRunSetup CxSetUpRun(const media::Conversion& job, const std::function<void(CxR
                  return false;
              }) &&
         call(CxRunStep::SetSource,
-             [&] { return encoder->SetupSourceGroup(group, job.source.c_str(), job.source.c_str()); }) &&
+             [&] {
+                 return encoder->SetupSourceGroup(group, job.source.c_str(), job.source.c_str(),
+                                                  media::ChoiceText(job.disc).c_str());
+             }) &&
         call(CxRunStep::SetOutput, [&] { return encoder->SetOutputFile(job.output.c_str()); }) &&
         call(CxRunStep::LoadProfile,
              [&] {

@@ -147,8 +147,10 @@ bool CxWMEncoder::AddSourceGroup(CxWMEncGroup* pGroup)
     return m_pGroupList->Add(pGroup);
 }
 
-bool CxWMEncoder::SetupSourceGroup(CxWMEncGroup* pGroup, const char* pszVideoFile, const char* pszAudioFile)
+bool CxWMEncoder::SetupSourceGroup(CxWMEncGroup* pGroup, const char* pszVideoFile, const char* pszAudioFile,
+                                   const char* pszDiscChoice)
 {
+    const std::u16string wszChoice = AnsiToWide(pszDiscChoice ? pszDiscChoice : "");
     if (!pGroup || !pszVideoFile || !*pszVideoFile)
         return false;
     if (!pszAudioFile || !*pszAudioFile)
@@ -194,7 +196,7 @@ bool CxWMEncoder::SetupSourceGroup(CxWMEncGroup* pGroup, const char* pszVideoFil
     SafeRelease(pSource);
     if (!Succeeded(hrVideo, pGroup->pVideo))
         return false;
-    m_hr = pGroup->pVideo->SetInput(wszVideo.c_str(), u"", u"");
+    m_hr = pGroup->pVideo->SetInput(wszVideo.c_str(), u"", wszChoice.c_str());
     if (FAILED(m_hr))
         return false;
 
@@ -205,7 +207,7 @@ bool CxWMEncoder::SetupSourceGroup(CxWMEncGroup* pGroup, const char* pszVideoFil
     SafeRelease(pSource);
     if (!Succeeded(hrAudio, pGroup->pAudio))
         return false;
-    m_hr = pGroup->pAudio->SetInput(wszAudio.c_str(), u"", u"");
+    m_hr = pGroup->pAudio->SetInput(wszAudio.c_str(), u"", wszChoice.c_str());
     return SUCCEEDED(m_hr);
 }
 

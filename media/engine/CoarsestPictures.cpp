@@ -57,6 +57,7 @@ PictureBytes Measure(const CoarsestSample& sample, bool finestToo)
     MediaSource source;
     MediaSource::Options options;
     options.deadline = std::chrono::duration_cast<std::chrono::milliseconds>(kBudget);
+    options.disc = sample.disc;
     if (source.Open(sample.source, options) != OpenStatus::Opened)
         return {};
     source.LiftDeadline();  // the samples below keep to the budget themselves
@@ -150,6 +151,7 @@ double RatedBytesPerPicture(const RatedSample& sample)
     MediaSource source;
     MediaSource::Options options;
     options.deadline = std::chrono::seconds(1);
+    options.disc = sample.disc;
     if (source.Open(sample.source, options) != OpenStatus::Opened)
         return 0;
     source.LiftDeadline();

@@ -8,6 +8,7 @@
 #include "media/FrameFit.h"
 #include "media/engine/ProfileFile.h"
 #include "media/Margins.h"
+#include "media/source/disc/DiscLayout.h"
 
 #include <string>
 
@@ -19,6 +20,7 @@ struct CoarsestSample {
     int width = 0;       // the output's frame
     int height = 0;
     int keySpacing = 1;  // pictures from one key picture to the next
+    DiscChoice disc;
 };
 
 // Bytes a picture, or 0 when the source gave no pictures to measure (then nothing is
@@ -45,6 +47,7 @@ struct RatedSample {
     bool sizeLimited = false;
     Margins crop;  // of the stored picture
     Fit fit;       // where the picture goes in the frame
+    DiscChoice disc;
 };
 double RatedBytesPerPicture(const RatedSample& sample);
 

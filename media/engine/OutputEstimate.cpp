@@ -63,7 +63,7 @@ OutputEstimate EstimateOutput(const Conversion& conversion, const std::string& p
     const AVRational rate = source.FrameRate();
     const bool withSound = source.AudioStream() != nullptr;
     const PictureBytes least =
-        MeasurePictureBytes({conversion.source, codec->name, vp.width, vp.height, KeySpacing(vp, rate)});
+        MeasurePictureBytes({conversion.source, codec->name, vp.width, vp.height, KeySpacing(vp, rate), conversion.disc});
     const FitPlan plan = PlanFit(*profile, rate, withSound, limits.maxBytes, ms, least.coarsest);
 
     // What the run's own rate control makes of the pictures, tried on a few seconds of
@@ -71,7 +71,7 @@ OutputEstimate EstimateOutput(const Conversion& conversion, const std::string& p
     // take at the coarsest nor above what they take at the finest.
     const double fps = av_q2d(plan.frameRate);
     const RatedSample trial{conversion.source,  vp, plan.frameRate.num, plan.frameRate.den, plan.videoBitrate,
-                            limits.maxBytes > 0, crop.Turned((360 - source.Rotation()) % 360), fit};
+                            limits.maxBytes > 0, crop.Turned((360 - source.Rotation()) % 360), fit, conversion.disc};
     double picture = RatedBytesPerPicture(trial);
     if (picture <= 0) {
         picture = plan.videoBitrate / 8.0 / fps;

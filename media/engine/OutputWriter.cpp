@@ -70,7 +70,8 @@ bool OutputWriter::PrepareEncoders(AVRational frameRate, bool withSound, std::in
     double coarsestBytes = 0;
     if (m_limits.maxBytes > 0 && expectedMs > 0)
         coarsestBytes = CoarsestBytesPerPicture(
-            {m_settings.conversion.source, vcodec->name, vp.width, vp.height, KeySpacing(vp, frameRate)});
+            {m_settings.conversion.source, vcodec->name, vp.width, vp.height, KeySpacing(vp, frameRate),
+             m_settings.conversion.disc});
     m_plan = PlanFit(p, frameRate, withSound, m_limits.maxBytes, expectedMs, coarsestBytes);
     frameRate = m_plan.frameRate;
     SetUpVideoEncoder(m_videoEncoder.get(), vp, frameRate, m_plan.videoBitrate, m_limits.maxBytes > 0);

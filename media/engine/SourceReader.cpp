@@ -57,6 +57,7 @@ bool SourceReader::OpenInput(const std::string& path, bool soundOnly, Input*& ou
     MediaSource::Options options;
     options.abort = [this] { return m_run.StopRequested(); };
     options.soundOnly = soundOnly;
+    options.disc = m_settings.conversion.disc;
     const OpenStatus status = in->source.Open(path, options);
     if (status == OpenStatus::NoStreams && soundOnly) {
         out = nullptr;  // a sound file without sound: the output has none

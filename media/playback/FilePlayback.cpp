@@ -35,7 +35,7 @@ constexpr std::int64_t kSecond = 1000000;
 
 class FilePlayback final : public Playback {
 public:
-    FilePlayback(std::string path, Notify notify);
+    FilePlayback(std::string path, Notify notify, const DiscChoice& disc);
     ~FilePlayback() override;
 
     MediaInfo Info() const override;
@@ -55,6 +55,7 @@ public:
 
 private:
     const std::string m_path;
+    const DiscChoice m_disc;
     const Notify m_notify;
 
     // Set up by the demux thread before Opened, read-only afterwards.
@@ -108,6 +109,7 @@ private:
         MediaSource::Options options;
         options.abort = [this] { return m_aborted.load(); };
         options.soundWithoutVideo = true;  // a sound file plays with a black panel
+        options.disc = m_disc;
         if (m_source.Open(m_path, options) != OpenStatus::Opened)
             return false;
         m_source.LiftDeadline();  // playing reads on for as long as the user listens
@@ -487,7 +489,8 @@ private:
     }
 };
 
-FilePlayback::FilePlayback(std::string path, Notify notify) : m_path(std::move(path)), m_notify(std::move(notify))
+FilePlayback::FilePlayback(std::string path, Notify notify, const DiscChoice& disc)
+    : m_path(std::move(path)), m_disc(disc), m_notify(std::move(notify))
 {
     QuietFFmpegLog();  // errors show as a black panel
     m_fifo.Reset(0);
@@ -627,9 +630,9 @@ PcmFifo& FilePlayback::Sound()
     return m_fifo;
 }
 
-std::unique_ptr<Playback> OpenFilePlayback(std::string path, Playback::Notify notify)
+std::unique_ptr<Playback> OpenFilePlayback(std::string path, Playback::Notify notify, const DiscChoice& disc)
 {
-    return std::make_unique<FilePlayback>(std::move(path), std::move(notify));
+    return std::make_unique<FilePlayback>(std::move(path), std::move(notify), disc);
 }
 
 }  // namespace media

@@ -2,10 +2,12 @@
 // Playback of a file on FFmpeg.
 
 #include "media/playback/Playback.h"
+#include "media/source/disc/DiscLayout.h"
 
 namespace media {
 
-// Opens path on the playback's own threads; events follow.
-std::unique_ptr<Playback> OpenFilePlayback(std::string path, Playback::Notify notify);
+// Opens path (for a disc, the chosen title with its chosen sound) on the playback's own
+// threads; events follow.
+std::unique_ptr<Playback> OpenFilePlayback(std::string path, Playback::Notify notify, const DiscChoice& disc = {});
 
 }  // namespace media

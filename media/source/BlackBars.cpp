@@ -107,13 +107,14 @@ bool BlackMarginsOf(const std::uint8_t* luma, int width, int height, int stride,
 }
 
 bool DetectBlackBars(const std::string& path, const std::function<bool()>& cancelled, Margins& bars,
-                     std::string& error)
+                     std::string& error, const DiscChoice& disc)
 {
     bars = {};
     MediaSource source;
     MediaSource::Options options;
     options.deadline = std::chrono::seconds(5);
     options.abort = cancelled;
+    options.disc = disc;
     const OpenStatus status = source.Open(path, options);
     if (status != OpenStatus::Opened) {
         error = status == OpenStatus::Aborted ? "The search for black bars was cancelled." : source.Error();

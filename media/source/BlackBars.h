@@ -8,6 +8,7 @@
 // crops, rounded down to even.
 
 #include "media/Margins.h"
+#include "media/source/disc/DiscLayout.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +19,7 @@ namespace media {
 // False with a readable reason when the file cannot be read as a video, or when
 // cancelled() said so; a source without bars gives four zeros.
 bool DetectBlackBars(const std::string& path, const std::function<bool()>& cancelled, Margins& bars,
-                     std::string& error);
+                     std::string& error, const DiscChoice& disc = {});
 
 // The black margins of one 8-bit luma picture; false when it is black all over (it says
 // nothing about bars).

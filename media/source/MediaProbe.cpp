@@ -32,18 +32,30 @@ SourceFacts FactsOf(const MediaSource& source, const AVFrame* picture)
     const AVFormatContext* format = source.Format();
     f.durationMs = format->duration > 0 ? format->duration / 1000 : 0;
     f.hasAudio = source.AudioIndex() >= 0;
+    if (const disc::DiscSource* d = source.Disc()) {
+        f.isDisc = true;
+        f.disc = d->Layout();
+        f.discChoice = d->Choice();
+        f.skippedPacks = d->Stream().SkippedPacks();
+    }
     return f;
 }
 
 }  // namespace
 
-bool ProbeSource(const std::string& path, SourceFacts* facts)
+bool ProbeSource(const std::string& path, SourceFacts* facts, const DiscChoice& disc)
 {
     MediaSource source;
     MediaSource::Options options;
+    options.disc = disc;
     options.deadline = std::chrono::duration_cast<std::chrono::milliseconds>(kBudget);
-    if (source.Open(path, options) != OpenStatus::Opened)
+    const OpenStatus status = source.Open(path, options);
+    if (status != OpenStatus::Opened) {
+        // A disc that cannot be read says why; a file that is no video needs no more words.
+        if (facts && status == OpenStatus::DiscFault)
+            facts->problem = source.Error();
         return false;
+    }
     std::string error;
     const CodecContextPtr decoder = OpenDecoder(source.Video(), 1, error);
     if (!decoder)

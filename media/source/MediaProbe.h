@@ -12,6 +12,7 @@ namespace media {
 
 // True when the file opens as a source (media/source/MediaSource) and its chosen video
 // stream decodes at least one picture; facts (when given) then says what it holds.
-bool ProbeSource(const std::string& path, SourceFacts* facts);
+// For a disc, disc chooses the title and sound; facts then tells the disc and the choice resolved.
+bool ProbeSource(const std::string& path, SourceFacts* facts, const DiscChoice& disc = {});
 
 }  // namespace media

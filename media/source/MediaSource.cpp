@@ -79,6 +79,7 @@ AVStream* MediaSource::Audio() const
 void MediaSource::Close()
 {
     m_file.Close();
+    m_disc.Close();
     m_video = m_audio = -1;
 }
 
@@ -103,12 +104,24 @@ OpenStatus MediaSource::Open(const std::string& path, const Options& options)
         return status;
     };
 
-    const int rc = m_file.Open(path, {&MediaSource::Interrupt, this});
-    if (rc == FileSource::kNotAFile)
-        return fail(OpenStatus::NotAFile, "It is not a file that can be read.");
-    if (rc < 0)
-        return fail(OpenStatus::Unreadable, "It cannot be opened: " + AvErrorText(rc) + ".");
+    disc::DiscPlace place;
+    if (!options.soundOnly && disc::FindDisc(path, place)) {
+        std::string text;
+        const auto status = m_disc.Open(place, options.disc, {&MediaSource::Interrupt, this}, text);
+        if (status == disc::DiscSource::Status::Aborted)
+            return fail(OpenStatus::Aborted, {});
+        if (status != disc::DiscSource::Status::Opened)
+            return fail(OpenStatus::DiscFault, text);
+    } else {
+        const int rc = m_file.Open(path, {&MediaSource::Interrupt, this});
+        if (rc == FileSource::kNotAFile)
+            return fail(OpenStatus::NotAFile, "It is not a file that can be read.");
+        if (rc < 0)
+            return fail(OpenStatus::Unreadable, "It cannot be opened: " + AvErrorText(rc) + ".");
+    }
     const int info = avformat_find_stream_info(Format(), nullptr);
+    if (m_disc.IsOpen() && m_disc.Stream().Stopped() == disc::TitleStream::Stop::Scrambled)
+        return fail(OpenStatus::DiscFault, "The disc is scrambled, and this system's disc library cannot unscramble it.");
     if (info < 0)
         return fail(OpenStatus::Unreadable, "It cannot be read: " + AvErrorText(info) + ".");
     if (m_abort && m_abort())
@@ -116,8 +129,16 @@ OpenStatus MediaSource::Open(const std::string& path, const Options& options)
 
     if (!options.soundOnly)
         m_video = ChooseVideoStream(Format());
-    if (options.soundOnly || m_video >= 0 || options.soundWithoutVideo)
+    if (const int track = m_disc.IsOpen() ? m_disc.AudioStreamId() : 0) {
+        // The disc's chosen track, found by the stream its packets carry.
+        for (unsigned i = 0; i < Format()->nb_streams; ++i)
+            if (Format()->streams[i]->id == track && Format()->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+                m_audio = int(i);
+        if (m_audio < 0)
+            return fail(OpenStatus::DiscFault, "The chosen sound track is not in the title's video.");
+    } else if (options.soundOnly || m_video >= 0 || options.soundWithoutVideo) {
         m_audio = ChooseAudioStream(Format(), m_video);
+    }
     if (options.soundOnly ? m_audio < 0 : m_video < 0 && !(options.soundWithoutVideo && m_audio >= 0))
         return fail(OpenStatus::NoStreams, options.soundOnly ? "It holds no sound." : "It holds no video.");
     return OpenStatus::Opened;

@@ -11,6 +11,7 @@
 
 #include "media/ffmpeg/AvPointers.h"
 #include "media/source/FileSource.h"
+#include "media/source/disc/DiscSource.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -31,6 +32,7 @@ enum class OpenStatus {
     TimedOut,    // the stream information took longer than the deadline
     Aborted,     // the caller's abort came first
     NoStreams,   // nothing usable of what was asked for
+    DiscFault,   // a disc whose title cannot be read: damaged, scrambled, a piece missing, no title
 };
 
 class MediaSource {
@@ -44,13 +46,16 @@ public:
         bool soundOnly = false;
         // A file with sound and no usable video is still opened (the player plays it).
         bool soundWithoutVideo = false;
+        // For a disc: the title, chapters and sound track; the defaults fill what is not chosen.
+        DiscChoice disc;
     };
 
     MediaSource() = default;
     MediaSource(const MediaSource&) = delete;
     MediaSource& operator=(const MediaSource&) = delete;
 
-    // Opens the file and chooses its streams; Error() says why not.
+    // Opens the file, or the title of the disc the path is or is part of, and chooses its
+    // streams; Error() says why not.
     OpenStatus Open(const std::string& path, const Options& options);
     void Close();
 
@@ -58,12 +63,14 @@ public:
     void SetDeadline(std::chrono::steady_clock::time_point until) { m_until = until; }
     void LiftDeadline() { m_until = std::chrono::steady_clock::time_point::max(); }
 
-    AVFormatContext* Format() const { return m_file.Format(); }
+    AVFormatContext* Format() const { return m_disc.IsOpen() ? m_disc.Format() : m_file.Format(); }
+    // The disc and its chosen title; null for a file.
+    const disc::DiscSource* Disc() const { return m_disc.IsOpen() ? &m_disc : nullptr; }
     int VideoIndex() const { return m_video; }  // -1: none
     int AudioIndex() const { return m_audio; }  // -1: none
     AVStream* Video() const;
     AVStream* Audio() const;
-    bool RandomAccess() const { return m_file.RandomAccess(); }
+    bool RandomAccess() const { return m_disc.IsOpen() || m_file.RandomAccess(); }
     // Every stream but the chosen ones is skipped by the demuxer.
     void DiscardUnchosen();
     const std::string& Error() const { return m_error; }
@@ -74,6 +81,7 @@ private:
     static int Interrupt(void* opaque);
 
     FileSource m_file;
+    disc::DiscSource m_disc;
     std::function<bool()> m_abort;
     std::chrono::steady_clock::time_point m_until = std::chrono::steady_clock::time_point::max();
     int m_video = -1;

@@ -17,19 +17,20 @@
 
 namespace platform::module {
 
-inline constexpr int kApiVersion = 4;
+inline constexpr int kApiVersion = 5;
 
 struct Api {
     int version;
     // The encoder server's objects (WMEncoder, WMEncProfile2).
     HRESULT (*createEncoderObject)(REFCLSID clsid, REFIID riid, void** ppv);
     // media::OpenFilePlayback; deleted through its virtual destructor.
-    media::Playback* (*openPlayback)(const std::string& path, media::Playback::Notify notify);
+    media::Playback* (*openPlayback)(const std::string& path, media::Playback::Notify notify,
+                                     const media::DiscChoice& disc);
     // media::ProbeSource.
-    bool (*probeSource)(const std::string& path, media::SourceFacts* facts);
+    bool (*probeSource)(const std::string& path, media::SourceFacts* facts, const media::DiscChoice& disc);
     // media::DetectBlackBars.
     bool (*detectBlackBars)(const std::string& path, const std::function<bool()>& cancelled, media::Margins& bars,
-                            std::string& error);
+                            std::string& error, const media::DiscChoice& disc);
     // media::EstimateOutput.
     media::OutputEstimate (*estimateOutput)(const media::Conversion& conversion, const std::string& profileFile);
     // media::OpenDeviceSound; deleted through its virtual destructor.

@@ -12,9 +12,9 @@
 
 namespace {
 
-media::Playback* OpenPlayback(const std::string& path, media::Playback::Notify notify)
+media::Playback* OpenPlayback(const std::string& path, media::Playback::Notify notify, const media::DiscChoice& disc)
 {
-    return media::OpenFilePlayback(path, std::move(notify)).release();  // the program owns it from here
+    return media::OpenFilePlayback(path, std::move(notify), disc).release();  // the program owns it from here
 }
 
 media::SoundOutput* OpenSound(int rate, int channels, media::PcmFifo& fifo, media::MediaClock& clock,

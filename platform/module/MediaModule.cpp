@@ -99,21 +99,21 @@ bool Available()
     return TheLoader().Get() != nullptr;
 }
 
-bool ProbeSource(const std::string& path, media::SourceFacts* facts)
+bool ProbeSource(const std::string& path, media::SourceFacts* facts, const media::DiscChoice& disc)
 {
     const Api* api = TheLoader().Get();
-    return api && api->probeSource(path, facts);
+    return api && api->probeSource(path, facts, disc);
 }
 
 bool DetectBlackBars(const std::string& path, const std::function<bool()>& cancelled, media::Margins& bars,
-                     std::string& error)
+                     std::string& error, const media::DiscChoice& disc)
 {
     const Api* api = TheLoader().Get();
     if (!api) {
         error = "The media module cannot be loaded.";
         return false;
     }
-    return api->detectBlackBars(path, cancelled, bars, error);
+    return api->detectBlackBars(path, cancelled, bars, error, disc);
 }
 
 media::OutputEstimate EstimateOutput(const media::Conversion& conversion, const std::string& profileFile)
@@ -127,10 +127,11 @@ media::OutputEstimate EstimateOutput(const media::Conversion& conversion, const 
     return api->estimateOutput(conversion, profileFile);
 }
 
-std::unique_ptr<media::Playback> OpenPlayback(std::string path, media::Playback::Notify notify)
+std::unique_ptr<media::Playback> OpenPlayback(std::string path, media::Playback::Notify notify,
+                                             const media::DiscChoice& disc)
 {
     const Api* api = TheLoader().Get();
-    return api ? std::unique_ptr<media::Playback>(api->openPlayback(path, std::move(notify))) : nullptr;
+    return api ? std::unique_ptr<media::Playback>(api->openPlayback(path, std::move(notify), disc)) : nullptr;
 }
 
 std::unique_ptr<media::SoundOutput> OpenSound(int rate, int channels, media::PcmFifo& fifo, media::MediaClock& clock,

@@ -31,17 +31,18 @@ void Preload();
 bool Available();
 
 // media::ProbeSource, through the module: false also without the module.
-bool ProbeSource(const std::string& path, media::SourceFacts* facts = nullptr);
+bool ProbeSource(const std::string& path, media::SourceFacts* facts = nullptr, const media::DiscChoice& disc = {});
 
 // media::DetectBlackBars, through the module.
 bool DetectBlackBars(const std::string& path, const std::function<bool()>& cancelled, media::Margins& bars,
-                     std::string& error);
+                     std::string& error, const media::DiscChoice& disc = {});
 
 // media::EstimateOutput, through the module.
 media::OutputEstimate EstimateOutput(const media::Conversion& conversion, const std::string& profileFile);
 
 // media::OpenFilePlayback, through the module: null without it.
-std::unique_ptr<media::Playback> OpenPlayback(std::string path, media::Playback::Notify notify);
+std::unique_ptr<media::Playback> OpenPlayback(std::string path, media::Playback::Notify notify,
+                                             const media::DiscChoice& disc = {});
 
 // media::OpenDeviceSound, through the module: null without it.
 std::unique_ptr<media::SoundOutput> OpenSound(int rate, int channels, media::PcmFifo& fifo, media::MediaClock& clock,

@@ -98,18 +98,23 @@ HRESULT Hand(Object* object, I** out)
 template <typename Interface>
 class Source : public ComObject<Interface> {
 public:
-    HRESULT SetInput(const OLECHAR* input, const OLECHAR*, const OLECHAR*) override
+    // The stream configuration of a disc names its title, chapters and sound track.
+    HRESULT SetInput(const OLECHAR* input, const OLECHAR*, const OLECHAR* streamConfig) override
     {
-        if (!input || !*input)
+        media::DiscChoice disc;
+        if (!input || !*input || (streamConfig && !media::ParseChoice(FromWide(streamConfig), disc)))
             return E_INVALIDARG;
         m_input = FromWide(input);
+        m_disc = disc;
         return S_OK;
     }
     HRESULT get_Input(BSTR* input) override { return ReturnString(m_input, input); }
     const std::string& Input() const { return m_input; }
+    const media::DiscChoice& Disc() const { return m_disc; }
 
 private:
     std::string m_input;
+    media::DiscChoice m_disc;
 };
 
 class VideoSource final : public Source<IWMEncVideoSource2> {
@@ -396,6 +401,7 @@ public:
         // The conversion these objects describe; its screen and quality chose the profile.
         media::Conversion conversion;
         conversion.source = group.m_video->Input();
+        conversion.disc = group.m_video->Disc();
         conversion.output = m_file->m_path;
         conversion.crop = group.m_video->Margins();
         conversion.limits = {m_file->m_maxBytes, m_file->m_maxMs};

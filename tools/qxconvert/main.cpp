@@ -1,14 +1,17 @@
-// qxconvert: converts one video file for a Pocket PC screen from the command line, with
-// the same set-up of the encoder wrapper as the wizard's encoding page.
+// qxconvert: converts one video file or a disc's title for a Pocket PC screen from the
+// command line, with the same set-up of the encoder wrapper as the wizard's encoding page.
 
 #include "common/misc/CxProgress.h"
 #include "common/multimedia/CxRunSetup.h"
 #include "media/Conversion.h"
 #include "media/engine/OutputEstimate.h"
 #include "media/source/BlackBars.h"
+#include "media/source/MediaProbe.h"
+#include "media/source/disc/DiscSource.h"
 #include "platform/wmencoder/WMEncoder.h"
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -31,6 +34,10 @@ struct Options {
     bool cropAuto = false;  // the black bars found in the source
     bool estimate = false;  // say what the output would be, convert nothing
     long long maxKB = 0, maxMinutes = 0;
+    bool list = false;      // say what the disc holds, convert nothing
+    media::DiscChoice disc;
+    std::string audioLanguage;  // --audio fr: the title's first track in it
+    bool discOptions = false;
 };
 
 [[noreturn]] void Usage(const char* problem)
@@ -40,7 +47,12 @@ struct Options {
     std::fprintf(stderr,
                  "usage: qxconvert SOURCE OUTPUT [--screen standard|wide|vga] [--quality high|medium|low]\n"
                  "                 [--crop LEFT,TOP,RIGHT,BOTTOM|auto] [--max-size KB] [--max-minutes N]\n"
-                 "       qxconvert SOURCE [OUTPUT] --estimate [the same options]\n");
+                 "                 [--title N] [--chapters A[-B]] [--audio N|LANGUAGE]\n"
+                 "       qxconvert SOURCE [OUTPUT] --estimate [the same options]\n"
+                 "       qxconvert SOURCE --list\n"
+                 "A SOURCE may be a video file or a disc: its folder or VIDEO_TS, an .IFO or .VOB of it,\n"
+                 "an .iso image or a drive. --list prints the disc's titles with their chapters and\n"
+                 "tracks; the main (longest) title and the sound in your language are the defaults.\n");
     std::exit(2);
 }
 
@@ -95,6 +107,32 @@ Options Parse(int argc, char** argv)
                 Usage("--max-minutes takes a positive number of minutes");
         } else if (arg == "--estimate") {
             o.estimate = true;
+        } else if (arg == "--list") {
+            o.list = true;
+        } else if (arg == "--title") {
+            long long n = 0;
+            if (!ParseInt(value(), n) || n < 1 || n > 99)
+                Usage("--title takes a title number, 1 to 99");
+            o.disc.title = int(n);
+            o.discOptions = true;
+        } else if (arg == "--chapters") {
+            const std::string v = value();
+            media::DiscChoice c;
+            if (!media::ParseChoice("chapters=" + v, c) || c.lastChapter > 999)
+                Usage("--chapters takes a chapter or a range: 3 or 2-5");
+            o.disc.firstChapter = c.firstChapter;
+            o.disc.lastChapter = c.lastChapter;
+            o.discOptions = true;
+        } else if (arg == "--audio") {
+            const std::string v = value();
+            long long n = 0;
+            if (ParseInt(v.c_str(), n) && n >= 1 && n <= 8)
+                o.disc.audio = int(n - 1);
+            else if (v.size() == 2 && std::isalpha((unsigned char)v[0]) && std::isalpha((unsigned char)v[1]))
+                o.audioLanguage = {char(std::tolower((unsigned char)v[0])), char(std::tolower((unsigned char)v[1]))};
+            else
+                Usage("--audio takes a track number (1 to 8) or a language as the disc gives it (fr)");
+            o.discOptions = true;
         } else if (arg == "-h" || arg == "--help") {
             Usage(nullptr);
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
@@ -109,8 +147,8 @@ Options Parse(int argc, char** argv)
             Usage("one source and one output only");
         }
     }
-    if (positional != 2 && !(o.estimate && positional == 1))
-        Usage("a source and an output file are needed");
+    if (o.list ? positional != 1 : positional != 2 && !(o.estimate && positional == 1))
+        Usage(o.list ? "--list takes a source only" : "a source and an output file are needed");
     return o;
 }
 
@@ -146,6 +184,33 @@ int PrintEstimate(const media::Conversion& conversion, long long maxKB)
     return 0;
 }
 
+// What the disc holds, title by title.
+int PrintDisc(const media::SourceFacts& facts)
+{
+    const media::DiscLayout& layout = facts.disc;
+    const int main = media::MainTitle(layout);
+    if (layout.withoutInfo)
+        std::printf("Numbered video pieces without the disc's information files: they are joined in order.\n");
+    else
+        std::printf("Disc %s: %d %s%s\n", layout.name.empty() ? "(no name)" : ("\"" + layout.name + "\"").c_str(),
+                    layout.discTitles, layout.discTitles == 1 ? "title" : "titles",
+                    layout.discTitles > int(layout.titles.size()) ? ", the ones under 10 seconds left out" : "");
+    for (const media::DiscTitle& title : layout.titles) {
+        const long long ms = title.durationMs > 0 || layout.withoutInfo == false ? title.durationMs : facts.durationMs;
+        std::printf("Title %d: %s, %d %s%s\n", title.number, CxClockText(ms).c_str(), title.Chapters(),
+                    title.Chapters() == 1 ? "chapter" : "chapters", title.number == main ? " (main title)" : "");
+        const int sound = media::DefaultAudio(title, media::disc::UserLanguage());
+        for (std::size_t i = 0; i < title.audio.size(); ++i)
+            std::printf("  sound %zu: %s [%s]%s\n", i + 1, media::TrackName(title.audio[i]).c_str(),
+                        title.audio[i].language.empty() ? "-" : title.audio[i].language.c_str(),
+                        int(i) == sound ? " (default)" : "");
+        for (std::size_t i = 0; i < title.subtitles.size(); ++i)
+            std::printf("  subtitles %zu: %s [%s]\n", i + 1, media::TrackName(title.subtitles[i]).c_str(),
+                        title.subtitles[i].language.empty() ? "-" : title.subtitles[i].language.c_str());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -156,10 +221,55 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, [](int) { g_interrupted = true; });
 
     Options o = options;
+    media::disc::DiscPlace place;
+    if (o.list || o.discOptions || media::disc::FindDisc(o.source, place)) {
+        media::SourceFacts facts;
+        const bool read = media::ProbeSource(o.source, &facts, o.disc);
+        if (!read || !facts.isDisc) {
+            std::fprintf(stderr, "qxconvert: %s\n",
+                         !facts.problem.empty() ? facts.problem.c_str()
+                         : !read                ? "the source cannot be read as a video or a disc"
+                         : o.list               ? "the source is not a disc: --list is for discs"
+                                                : "--title, --chapters and --audio are for discs");
+            return 1;
+        }
+        if (o.list)
+            return PrintDisc(facts);
+        if (facts.disc.withoutInfo)
+            std::printf("The disc's information files are missing: the numbered video pieces beside the source are "
+                        "joined in order.\n");
+        else if (const media::DiscTitle* t = facts.disc.Title(facts.discChoice.title))
+            std::printf("%s%s\n", media::TitleSummary(facts.disc, *t).c_str(),
+                        t->audio.empty() || facts.discChoice.audio < 0
+                            ? ""
+                            : (", sound: " + media::TrackName(t->audio[std::size_t(facts.discChoice.audio)])).c_str());
+        const media::DiscTitle* title = facts.disc.Title(facts.discChoice.title);
+        if (o.disc.title > 0 && facts.discChoice.title != o.disc.title) {
+            std::fprintf(stderr, "qxconvert: the disc has no title %d to offer (see --list)\n", o.disc.title);
+            return 1;
+        }
+        if (title && (o.disc.firstChapter > title->Chapters() || o.disc.lastChapter > title->Chapters())) {
+            std::fprintf(stderr, "qxconvert: title %d has %d chapters\n", title->number, title->Chapters());
+            return 1;
+        }
+        if (title && o.disc.audio >= int(title->audio.size())) {
+            std::fprintf(stderr, "qxconvert: title %d has %zu sound tracks\n", title->number, title->audio.size());
+            return 1;
+        }
+        if (title && !o.audioLanguage.empty()) {
+            o.disc.audio = media::DefaultAudio(*title, o.audioLanguage);
+            if (o.disc.audio < 0 || title->audio[std::size_t(o.disc.audio)].language != o.audioLanguage) {
+                std::fprintf(stderr, "qxconvert: title %d has no sound in \"%s\" (see --list)\n", title->number,
+                             o.audioLanguage.c_str());
+                return 1;
+            }
+        }
+        o.disc.title = facts.discChoice.title;
+    }
     if (o.cropAuto) {
         media::Margins bars;
         std::string error;
-        if (!media::DetectBlackBars(o.source, [] { return g_interrupted.load(); }, bars, error)) {
+        if (!media::DetectBlackBars(o.source, [] { return g_interrupted.load(); }, bars, error, o.disc)) {
             std::fprintf(stderr, "qxconvert: %s\n", error.c_str());
             return g_interrupted ? 130 : 1;
         }
@@ -168,6 +278,7 @@ int main(int argc, char** argv)
     }
     media::Conversion conversion;
     conversion.source = o.source;
+    conversion.disc = o.disc;
     conversion.output = o.output;
     conversion.screen = o.screen;
     conversion.quality = o.quality;
