@@ -20,6 +20,11 @@ struct ConversionJob {
     std::int32_t maxMinutes;
     std::int32_t skinType;                // 1 to 5, the look
     std::int32_t quality;                 // 1 High, 2 Medium, 3 Low
+    // A disc's title, chapters and sound, as page 1 resolved them; 0 leaves each to its default.
+    std::int32_t discTitle;
+    std::int32_t discFirstChapter;
+    std::int32_t discLastChapter;
+    std::int32_t discAudio;               // the sound track's index + 1
 };
 
 static_assert(std::is_trivial_v<ConversionJob> && std::is_standard_layout_v<ConversionJob>,
@@ -28,3 +33,7 @@ static_assert(std::is_trivial_v<ConversionJob> && std::is_standard_layout_v<Conv
 // The conversion the job describes, as every run and estimate takes it: the restriction
 // (-1 when off) as output limits, the margins with their rule.
 media::Conversion ConversionOf(const ConversionJob& job);
+
+// The disc choice the job holds, and the job holding one.
+media::DiscChoice DiscChoiceOf(const ConversionJob& job);
+void StoreDiscChoice(ConversionJob& job, const media::DiscChoice& choice);

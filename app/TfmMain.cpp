@@ -195,7 +195,7 @@ void TfmMain::GoNext()
         if (!fmStep1->UpdateData(true))
             return;
         fmStep1->wmpMain->SetURL(QString());
-        fmStep2->wmpMain->SetURL(FromJob(m_job.sourceFile));
+        fmStep2->wmpMain->SetSource(FromJob(m_job.sourceFile), DiscChoiceOf(m_job));
         fmStep1->hide();
         fmStep2->show();
         fmStep2->UpdateData(false);
@@ -206,7 +206,7 @@ void TfmMain::GoNext()
         if (!fmStep2->UpdateData(true))
             return;
         fmStep2->wmpMain->SetURL(QString());
-        fmStep3->wmpMain->SetURL(FromJob(m_job.sourceFile));
+        fmStep3->wmpMain->SetSource(FromJob(m_job.sourceFile), DiscChoiceOf(m_job));
         fmStep2->hide();
         fmStep3->show();
         fmStep3->UpdateData(false);
@@ -220,13 +220,13 @@ void TfmMain::GoNext()
 void TfmMain::GoBack()
 {
     if (currentPage == 1) {
-        fmStep1->wmpMain->SetURL(FromJob(m_job.sourceFile));
+        fmStep1->wmpMain->SetSource(FromJob(m_job.sourceFile), DiscChoiceOf(m_job));
         fmStep2->wmpMain->SetURL(QString());
         ResetToFirstPage();
     } else if (currentPage == 2 && fmStep3->CanGoBack()) {
         // After a failed or stopped run the user may change the options.
         fmStep3->wmpMain->SetURL(QString());
-        fmStep2->wmpMain->SetURL(FromJob(m_job.sourceFile));
+        fmStep2->wmpMain->SetSource(FromJob(m_job.sourceFile), DiscChoiceOf(m_job));
         fmStep3->hide();
         fmStep2->show();
         fmStep2->UpdateData(false);
@@ -270,8 +270,9 @@ QString TfmMain::DroppableFile(const QMimeData* data) const
     const QUrl url = data->urls().constFirst();
     if (!url.isLocalFile())
         return {};
+    // A folder may be a copied disc: the check that follows says whether it is.
     const QFileInfo file(url.toLocalFile());
-    return file.isFile() ? file.absoluteFilePath() : QString();
+    return file.isFile() || file.isDir() ? file.absoluteFilePath() : QString();
 }
 
 void TfmMain::dragEnterEvent(QDragEnterEvent* event)

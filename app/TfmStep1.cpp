@@ -1,6 +1,7 @@
 #include "TfmStep1.h"
 
 #include "DesignControls.h"
+#include "TfmDisc.h"
 #include "TfmMain.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -86,16 +87,23 @@ TfmStep1::TfmStep1(QWidget* parent) : WizardPage(parent, QSize(688, 297), "pMain
     // Ours: shown while the source is being looked into, under the designed line.
     lblChecking = DesignLabel(pMain, "lblChecking", "Checking the video file...", 18, 280, true);
     lblChecking->hide();
+    lblDisc = DesignLabel(pMain, "lblDisc", QString(), 329, 271);
+    lblDisc->setFixedWidth(244);
+    sbtnDisc = DesignButton(pMain, "sbtnDisc", "&Disc...", QRect(578, 273, 80, 23));
+    sbtnDisc->setAccessibleDescription(QStringLiteral("Choose the disc's title, chapters and sound"));
+    lblDisc->hide();
+    sbtnDisc->hide();
+    connect(sbtnDisc, &TsuiButton::OnClick, this, &TfmStep1::sbtnDiscClick);
     connect(edtFile, &QLineEdit::textChanged, this, &TfmStep1::SourceEdited);
     // A file dropped anywhere on the page (the boxes too) is taken by the main window as the source.
     edtFile->setAcceptDrops(false);
     edtOutput->setAcceptDrops(false);
 
     // The first group (its "..." first), the player, the second group.
-    SetTabOrder({sbtnBrowse, edtFile, wmpMain, edtOutput, sbtnBrowse1, srbtnPPCStd, rbtnPPCWide, rbtnPPCVGA});
+    SetTabOrder({sbtnBrowse, edtFile, wmpMain, sbtnDisc, edtOutput, sbtnBrowse1, srbtnPPCStd, rbtnPPCWide, rbtnPPCVGA});
 
     skinMain->SetList({"suiGroupBox1", "sbtnBrowse", "edtFile", "suiGroupBox2", "srbtnPPCStd", "rbtnPPCWide",
-                       "edtOutput", "sbtnBrowse1", "rbtnPPCVGA"});
+                       "edtOutput", "sbtnBrowse1", "rbtnPPCVGA", "sbtnDisc"});
     connect(sbtnBrowse, &TsuiButton::OnClick, this, &TfmStep1::sbtnBrowseClick);
     connect(sbtnBrowse1, &TsuiButton::OnClick, this, &TfmStep1::sbtnBrowse1Click);
 }
@@ -123,9 +131,15 @@ bool TfmStep1::UpdateData(bool saveAndValidate)
         Check(source);
         return false;
     }
+    if (!source.isEmpty() && !m_checkedGood && !m_checkedFacts.problem.empty()) {
+        // A disc that cannot be read: what is wrong with it helps more than "invalid".
+        const std::string text = m_checkedFacts.problem + " Please choose another video.";
+        return Refuse(text.c_str(), "Error");
+    }
     if (source.isEmpty() || sourceBytes.size() > kMaxPathBytes || !m_checkedGood)
         return Refuse("Invalid source video file. Please choose the file you want to convert.", "Error");
     Store(job.sourceFile, sourceBytes);
+    StoreDiscChoice(job, m_checkedFacts.isDisc ? m_checkedFacts.discChoice : media::DiscChoice{});
     fmMain->SourceFacts() = m_checkedFacts;
 
     const QString output = edtOutput->text();
@@ -148,7 +162,8 @@ void TfmStep1::sbtnBrowseClick()
     const QString chosen =
         AskFile(false, this, "Open Source Video File",
                 "Windows Video Files (*.wmv, *.avi, *.mpg, *.mpeg)\0*.wmv;*.avi;*.mpg;*.mpeg\0"
-                "VCD File (*.dat)\0*.dat\0DVD File (*.VOB)\0*.VOB\0All Files(*.*)\0*.*\0",
+                "VCD File (*.dat)\0*.dat\0DVD File (*.VOB)\0*.VOB\0"
+                "DVD Disc (VIDEO_TS.IFO, *.IFO, *.iso)\0*.IFO;*.iso\0All Files(*.*)\0*.*\0",
                 platform::OFN_PATHMUSTEXIST | platform::OFN_FILEMUSTEXIST, edtFile->text());
     if (!chosen.isEmpty())
         UseSource(chosen);
@@ -156,9 +171,56 @@ void TfmStep1::sbtnBrowseClick()
 
 void TfmStep1::UseSource(const QString& path)
 {
+    m_disc = {};  // a new disc starts from its defaults
     edtFile->setText(path);
     wmpMain->SetURL(path);
     Check(path);
+}
+
+void TfmStep1::sbtnDiscClick()
+{
+    if (!m_checkedGood || !m_checkedFacts.isDisc || m_checkedFacts.disc.withoutInfo)
+        return;
+    TfmDisc dialog(this, m_checkedFacts.disc, m_checkedFacts.discChoice);
+    if (dialog.exec() != QDialog::Accepted || dialog.Choice() == m_checkedFacts.discChoice)
+        return;
+    m_disc = dialog.Choice();
+    const QString path = m_checked;
+    wmpMain->SetSource(path, m_disc);
+    m_checked.clear();  // the length and tracks of the new choice come with a new look
+    Check(path);
+}
+
+void TfmStep1::ShowDisc()
+{
+    const media::SourceFacts& f = m_checkedFacts;
+    const media::DiscTitle* title = f.isDisc ? f.disc.Title(f.discChoice.title) : nullptr;
+    if (!m_checkedGood || !f.isDisc || (!title && !f.disc.withoutInfo)) {
+        lblDisc->hide();
+        sbtnDisc->hide();
+        return;
+    }
+    QString text, full;
+    if (f.disc.withoutInfo) {
+        text = QStringLiteral("VOB pieces joined in order");
+        full = QStringLiteral("The disc's information files are missing: the numbered VOB pieces are joined in order.");
+    } else {
+        text = QString::fromStdString(media::TitleSummary(f.disc, *title, &f.discChoice));
+        full = text;
+        if (f.discChoice.audio >= 0 && f.discChoice.audio < int(title->audio.size())) {
+            const QString track = QString::fromStdString(media::TrackName(title->audio[std::size_t(f.discChoice.audio)]));
+            text += QLatin1Char('\n') +
+                    lblDisc->fontMetrics().elidedText(QStringLiteral("Sound: ") + track, Qt::ElideRight, lblDisc->width());
+            full += QStringLiteral("; sound: ") + track;
+        }
+    }
+    lblDisc->setText(text);
+    lblDisc->adjustSize();
+    lblDisc->setFixedWidth(244);
+    lblDisc->setToolTip(full);
+    lblDisc->setAccessibleName(full);
+    lblDisc->show();
+    sbtnDisc->setVisible(!f.disc.withoutInfo);
 }
 
 void TfmStep1::OfferSource(const QString& path)
@@ -178,15 +240,15 @@ void TfmStep1::Check(const QString& path, bool useWhenGood)
     m_checking = path;
     lblChecking->show();
     const std::string file = QFile::encodeName(path).toStdString();
+    const media::DiscChoice disc = useWhenGood ? media::DiscChoice{} : m_disc;
     m_probe.Run(
-            [file]() -> std::optional<media::SourceFacts> {
-                media::SourceFacts facts;
-                if (!platform::module::ProbeSource(file, &facts))
-                    return std::nullopt;
-                return facts;
+            [file, disc]() {
+                Checked checked;
+                checked.good = platform::module::ProbeSource(file, &checked.facts, disc);
+                return checked;
             },
-            [this, path, useWhenGood](std::optional<media::SourceFacts> facts) {
-                    const bool good = facts.has_value();
+            [this, path, useWhenGood](Checked checked) {
+                    const bool good = checked.good;
                     lblChecking->hide();
                     if (useWhenGood) {
                         if (good)  // a dropped file that is no video is left alone, as any other drop
@@ -195,7 +257,8 @@ void TfmStep1::Check(const QString& path, bool useWhenGood)
                     }
                     m_checked = path;
                     m_checkedGood = good;
-                    m_checkedFacts = facts.value_or(media::SourceFacts{});
+                    m_checkedFacts = std::move(checked.facts);
+                    ShowDisc();
                     if (std::exchange(m_nextWaiting, false))
                         emit NextWanted();
                 });
@@ -209,7 +272,10 @@ void TfmStep1::SourceEdited()
     m_probe.Forget();
     m_checking.clear();
     m_nextWaiting = false;
+    m_disc = {};
     lblChecking->hide();
+    lblDisc->hide();
+    sbtnDisc->hide();
 }
 
 void TfmStep1::sbtnBrowse1Click()

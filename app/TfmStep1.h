@@ -49,6 +49,11 @@ public:
     bool Checking() const;
 
     QLabel* lblChecking;  // ours: "Checking the video file..." while a check runs
+    // Ours, under the player when the source is a disc: what was found, and a button to
+    // choose its title, chapters and sound.
+    QLabel* lblDisc;
+    TsuiButton* sbtnDisc;
+    void sbtnDiscClick();
 
 signals:
     // The check Next waited for has answered: Next may go on.
@@ -60,10 +65,17 @@ private:
     void Check(const QString& path, bool useWhenGood = false);
     void SourceEdited();
 
+    void ShowDisc();
+
+    struct Checked {
+        bool good = false;
+        media::SourceFacts facts;  // when not good, its problem may say why
+    };
     QString m_checking;         // what the latest check looks into
     QString m_checked;          // what the last answer was about
     bool m_checkedGood = false;
     media::SourceFacts m_checkedFacts;
     bool m_nextWaiting = false;
-    Background<std::optional<media::SourceFacts>> m_probe{this};
+    media::DiscChoice m_disc;   // what the user chose of a disc source; the defaults at first
+    Background<Checked> m_probe{this};
 };

@@ -214,15 +214,16 @@ void TfmStep2::sbtnDetectClick()
     if (m_detect.Busy())
         return;
     const std::string source = fmMain->Job().sourceFile;
+    const media::DiscChoice disc = DiscChoiceOf(fmMain->Job());
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     m_cancelSearch = cancel;
     sbtnDetect->setEnabled(false);
     Say(lblFit, QStringLiteral("Looking for black bars..."));
     m_detect.Run(
-            [source, cancel] {
+            [source, disc, cancel] {
                 Bars bars;
                 bars.ok = platform::module::DetectBlackBars(
-                        source, [cancel] { return cancel->load(); }, bars.margins, bars.error);
+                        source, [cancel] { return cancel->load(); }, bars.margins, bars.error, disc);
                 return bars;
             },
             [this](Bars bars) {

@@ -82,8 +82,9 @@ int main(int argc, char** argv)
         StartupProbe::Watch(&window);
         window.installEventFilter(new PreloadAfterFirstPaint(&window));
         window.show();
-        // A file given on the command line (the desktop's "Open with") is the source.
-        if (const QStringList args = QApplication::arguments(); args.size() > 1 && QFileInfo(args[1]).isFile())
+        // A file or a disc's folder given on the command line (the desktop's "Open with") is the source.
+        if (const QStringList args = QApplication::arguments();
+            args.size() > 1 && (QFileInfo(args[1]).isFile() || QFileInfo(args[1]).isDir()))
             window.fmStep1->UseSource(QFileInfo(args[1]).absoluteFilePath());
         app.exec();
     } catch (const std::exception& error) {

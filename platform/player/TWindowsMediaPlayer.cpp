@@ -59,16 +59,22 @@ TWindowsMediaPlayer::~TWindowsMediaPlayer()
 
 // ---- URL ----
 
-void TWindowsMediaPlayer::SetURL(const QString& url)
+void TWindowsMediaPlayer::SetSource(const QString& path, const media::DiscChoice& disc)
 {
-    m_url = url;
+    m_url = path;
+    m_disc = disc;
     Close();
-    if (url.isEmpty()) {
+    if (path.isEmpty()) {
         SetState(PlayState::Closed);
         update();
         return;
     }
-    Open(url);
+    Open(path);
+}
+
+void TWindowsMediaPlayer::SetURL(const QString& url)
+{
+    SetSource(url, {});
 }
 
 void TWindowsMediaPlayer::Open(const QString& url)
@@ -89,7 +95,7 @@ void TWindowsMediaPlayer::Open(const QString& url)
             Qt::QueuedConnection);
     };
     m_wantPlay = true;  // autoStart
-    m_playback = module::OpenPlayback(QFile::encodeName(path).toStdString(), notify);
+    m_playback = module::OpenPlayback(QFile::encodeName(path).toStdString(), notify, m_disc);
     if (!m_playback) {  // no media module: nothing can be played
         SetState(PlayState::Failed);
         update();
@@ -227,7 +233,7 @@ void TWindowsMediaPlayer::Play()
     case PlayState::Stopped:
     case PlayState::Ended:
         if (!m_info->seekable) {
-            SetURL(m_url);  // no way back to the start but loading it again
+            SetSource(m_url, m_disc);  // no way back to the start but loading it again
             return;
         }
         if (m_state == PlayState::Ended)

@@ -6,6 +6,8 @@
 // to the default device (in the media module) and is the master clock; video alone runs
 // on the system clock.
 
+#include "media/source/disc/DiscLayout.h"
+
 #include <QImage>
 #include <QMargins>
 
@@ -42,6 +44,8 @@ public:
 
     QString URL() const { return m_url; }
     void SetURL(const QString& url);
+    // A disc or part of one, playing the chosen title with its chosen sound.
+    void SetSource(const QString& path, const media::DiscChoice& disc);
     QString uiMode() const { return m_uiMode; }
     void SetUiMode(const QString& mode);  // "full": picture and transport controls; "none": picture only
     int Volume() const { return m_volume; }
@@ -113,6 +117,7 @@ private:
     void PaintCrop(QPainter& p, const QRect& picture);
 
     QString m_url;
+    media::DiscChoice m_disc;
     QString m_uiMode = QStringLiteral("full");
     int m_volume = 50;
     bool m_mute = false;

@@ -199,7 +199,7 @@ int PrintDisc(const media::SourceFacts& facts)
         const long long ms = title.durationMs > 0 || layout.withoutInfo == false ? title.durationMs : facts.durationMs;
         std::printf("Title %d: %s, %d %s%s\n", title.number, CxClockText(ms).c_str(), title.Chapters(),
                     title.Chapters() == 1 ? "chapter" : "chapters", title.number == main ? " (main title)" : "");
-        const int sound = media::DefaultAudio(title, media::disc::UserLanguage());
+        const int sound = media::DefaultAudio(title, media::UserLanguage());
         for (std::size_t i = 0; i < title.audio.size(); ++i)
             std::printf("  sound %zu: %s [%s]%s\n", i + 1, media::TrackName(title.audio[i]).c_str(),
                         title.audio[i].language.empty() ? "-" : title.audio[i].language.c_str(),
@@ -239,7 +239,7 @@ int main(int argc, char** argv)
             std::printf("The disc's information files are missing: the numbered video pieces beside the source are "
                         "joined in order.\n");
         else if (const media::DiscTitle* t = facts.disc.Title(facts.discChoice.title))
-            std::printf("%s%s\n", media::TitleSummary(facts.disc, *t).c_str(),
+            std::printf("%s%s\n", media::TitleSummary(facts.disc, *t, &facts.discChoice).c_str(),
                         t->audio.empty() || facts.discChoice.audio < 0
                             ? ""
                             : (", sound: " + media::TrackName(t->audio[std::size_t(facts.discChoice.audio)])).c_str());

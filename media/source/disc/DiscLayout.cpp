@@ -121,12 +121,27 @@ std::string TrackName(const DiscSubtitle& subtitle)
     return LanguageName(subtitle.language) + (subtitle.forced ? " (forced only)" : "");
 }
 
-std::string TitleSummary(const DiscLayout& layout, const DiscTitle& title)
+std::string TitleSummary(const DiscLayout& layout, const DiscTitle& title, const DiscChoice* choice)
 {
     const int chapters = title.Chapters();
     const int of = std::max<int>(layout.discTitles, int(layout.titles.size()));
-    return "Title " + std::to_string(title.number) + " of " + std::to_string(of) + ", " +
+    const std::string head = "Title " + std::to_string(title.number) + " of " + std::to_string(of) + ", ";
+    if (choice && choice->firstChapter >= 1 && choice->lastChapter >= choice->firstChapter &&
+        (choice->firstChapter > 1 || choice->lastChapter < chapters))
+        return head +
+               (choice->firstChapter == choice->lastChapter
+                    ? "chapter " + std::to_string(choice->firstChapter)
+                    : "chapters " + std::to_string(choice->firstChapter) + " to " + std::to_string(choice->lastChapter)) +
+               ", " + Clock(ChosenDurationMs(title, *choice));
+    return head +
            Clock(title.durationMs) + ", " + std::to_string(chapters) + (chapters == 1 ? " chapter" : " chapters");
+}
+
+std::string UserLanguage()
+{
+    const QStringList languages = QLocale::system().uiLanguages();
+    const QString first = languages.isEmpty() ? QLocale::system().name() : languages.first();
+    return first.left(2).toLower().toStdString();
 }
 
 DiscChoice Resolve(const DiscLayout& layout, DiscChoice choice, int pickedTitleSet, const std::string& language)

@@ -77,8 +77,12 @@ int DefaultAudio(const DiscTitle& title, const std::string& language);
 std::string TrackName(const DiscAudio& audio);
 std::string TrackName(const DiscSubtitle& subtitle);
 
-// "Title 1 of 3, 1:52:10, 24 chapters".
-std::string TitleSummary(const DiscLayout& layout, const DiscTitle& title);
+// "Title 1 of 3, 1:52:10, 24 chapters"; with a resolved choice of some chapters only,
+// "Title 1 of 3, chapters 2 to 5, 0:21:40".
+std::string TitleSummary(const DiscLayout& layout, const DiscTitle& title, const DiscChoice* choice = nullptr);
+
+// The user's language, two letters, as the desktop says it (LANGUAGE, LC_ALL, LANG).
+std::string UserLanguage();
 
 // The choice with its defaults filled in and its chapters kept inside the title; the
 // title 0 when the layout has none.

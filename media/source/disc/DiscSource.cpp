@@ -1,7 +1,5 @@
 #include "DiscSource.h"
 
-#include <QLocale>
-
 namespace media::disc {
 namespace {
 
@@ -51,7 +49,7 @@ DiscSource::Status DiscSource::Open(const DiscPlace& place, const DiscChoice& ch
     m_disc = Disc::Open(place, status, error);
     if (!m_disc)
         return status == DiscStatus::NoTitle ? Status::NoTitle : Status::Damaged;
-    m_choice = Resolve(m_disc->Layout(), choice, m_disc->PickedTitleSet(), UserLanguage());
+    m_choice = Resolve(m_disc->Layout(), choice, m_disc->PickedTitleSet(), media::UserLanguage());
     const DiscTitle* title = Title();
     if (!title) {
         error = "The disc holds no title that can be played.";
@@ -92,13 +90,6 @@ DiscSource::Status DiscSource::Open(const DiscPlace& place, const DiscChoice& ch
     }
     m_format.reset(format);
     return Status::Opened;
-}
-
-std::string UserLanguage()
-{
-    const QStringList languages = QLocale::system().uiLanguages();
-    const QString first = languages.isEmpty() ? QLocale::system().name() : languages.first();
-    return first.left(2).toLower().toStdString();
 }
 
 }  // namespace media::disc

@@ -41,7 +41,4 @@ private:
     InputPtr m_format;  // reads through m_avio: closed first
 };
 
-// The user's language, two letters, as the desktop says it (LANGUAGE, LC_ALL, LANG).
-std::string UserLanguage();
-
 }  // namespace media::disc
