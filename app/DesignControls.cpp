@@ -1,5 +1,7 @@
 #include "DesignControls.h"
 
+#include "skin/TsuiForm.h"
+#include "skin/TsuiTitleBar.h"
 #include "skin/controls/TsuiButton.h"
 #include "skin/controls/TsuiEdit.h"
 #include "skin/controls/TsuiGroupBox.h"
@@ -72,4 +74,13 @@ TsuiSpinEdit* DesignSpin(QWidget* parent, const char* name, const QRect& place)
     spin->SetIncrement(1);
     spin->setText("0");
     return spin;
+}
+
+void KeepControlBoxAndClose(TsuiForm* form)
+{
+    TsuiTitleBarButtons* buttons = form->TitleBarButtons();
+    for (int i = 0; i < buttons->Count(); ++i) {
+        const TsuiTitleBarBtnType type = buttons->Item(i)->ButtonType();
+        buttons->Item(i)->SetVisible(type == SuiTitleBar::suiControlBox || type == SuiTitleBar::suiClose);
+    }
 }

@@ -11,6 +11,7 @@ class TsuiEdit;
 class TsuiGroupBox;
 class TsuiRadioButton;
 class TsuiSpinEdit;
+class TsuiForm;
 
 // A plain label sized to its text; blue where the design says so.
 QLabel* DesignLabel(QWidget* parent, const char* name, const QString& text, int x, int y, bool blue = false);
@@ -23,5 +24,7 @@ TsuiRadioButton* DesignRadio(QWidget* parent, const char* name, const QString& c
 TsuiGroupBox* DesignGroup(QWidget* parent, const char* name, const QString& caption, const QRect& place);
 // A skinned edit at its place.
 TsuiEdit* DesignEdit(QWidget* parent, const char* name, const QRect& place);
+// A dialog's title bar with a control box and a close button only (no sizing).
+void KeepControlBoxAndClose(TsuiForm* form);
 // A skinned spin edit at its place that takes any number, negative ones too, showing 0.
 TsuiSpinEdit* DesignSpin(QWidget* parent, const char* name, const QRect& place);

@@ -7,7 +7,6 @@
 #include "skin/Resources.h"
 #include "skin/ThemeManager.h"
 #include "skin/TsuiForm.h"
-#include "skin/TsuiTitleBar.h"
 #include "skin/controls/TsuiButton.h"
 #include "skin/controls/TsuiURLLabel.h"
 
@@ -23,12 +22,7 @@ TfmAbout::TfmAbout(QWidget* owner) : QDialog(owner)
     sfmAbout->SetClientSize(QSize(372, 180));
     setFixedSize(size());
     CentreOnScreen(this);
-    // A control box and a close button.
-    TsuiTitleBarButtons* buttons = sfmAbout->TitleBarButtons();
-    for (int i = 0; i < buttons->Count(); ++i) {
-        const TsuiTitleBarBtnType type = buttons->Item(i)->ButtonType();
-        buttons->Item(i)->SetVisible(type == SuiTitleBar::suiControlBox || type == SuiTitleBar::suiClose);
-    }
+    KeepControlBoxAndClose(sfmAbout);
 
     Image1 = DesignLabel(sfmAbout, "Image1", QString(), 39, 54);
     Image1->setPixmap(QPixmap::fromImage(LoadBitmapResource("MAINICON")));

@@ -5,7 +5,6 @@
 #include "skin/SuiScreen.h"
 #include "skin/ThemeManager.h"
 #include "skin/TsuiForm.h"
-#include "skin/TsuiTitleBar.h"
 #include "skin/controls/TsuiButton.h"
 #include "skin/controls/TsuiGroupBox.h"
 #include "skin/controls/TsuiRadioButton.h"
@@ -45,11 +44,7 @@ TfmDisc::TfmDisc(QWidget* owner, const media::DiscLayout& layout, const media::D
     sfDisc->SetClientSize(QSize(354, below + 70));
     setFixedSize(size());
     CentreOnScreen(this);
-    TsuiTitleBarButtons* buttons = sfDisc->TitleBarButtons();
-    for (int i = 0; i < buttons->Count(); ++i) {
-        const TsuiTitleBarBtnType type = buttons->Item(i)->ButtonType();
-        buttons->Item(i)->SetVisible(type == SuiTitleBar::suiControlBox || type == SuiTitleBar::suiClose);
-    }
+    KeepControlBoxAndClose(sfDisc);
 
     lblTitle = DesignLabel(sfDisc, "lblTitle", "&Title:", 20, 46);
     speTitle = DesignSpin(sfDisc, "speTitle", QRect(88, 42, 56, 21));

@@ -320,11 +320,13 @@ void TfmStep3::tmStateTimer()
         const long long sourceMs = m_pCxEncoder->GetSourceDuration();
         const std::string fitted = CxFitText(fmMain->Job().maxSizeKB, m_pCxEncoder->GetFittedFrameRate(),
                                              m_pCxEncoder->GetFittedMonoSound());
+        const long long skippedBytes = m_pCxEncoder->GetSkippedSourceBytes();
         EndEncoding();
         emit RunChanged();
         m_finishNote = QString::fromStdString(fitted);
         if (outcome == platform::wmenc::RunOutcome::CutAtSize)
             m_finishNote = (m_finishNote + " " + QString::fromStdString(CxCutAtSizeText(convertedMs))).trimmed();
+        m_finishNote = (m_finishNote + " " + QString::fromStdString(CxSkippedSourceText(skippedBytes))).trimmed();
         if (outcome == platform::wmenc::RunOutcome::SourceDamaged)
             platform::MessageBoxA(this, CxDamagedSourceText(convertedMs, sourceMs).c_str(), "Information",
                                   platform::MB_OK | platform::MB_ICONINFORMATION);

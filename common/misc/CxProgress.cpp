@@ -45,6 +45,14 @@ std::string CxProgressText(int permille, long long elapsedMs)
     return text;
 }
 
+std::string CxSkippedSourceText(long long bytes)
+{
+    if (bytes <= 0)
+        return {};
+    const long long kb = std::max(1LL, (bytes + 1023) / 1024);
+    return std::to_string(kb) + " KB of the disc could not be read and were skipped.";
+}
+
 std::string CxDamagedSourceText(long long convertedMs, long long sourceMs)
 {
     if (sourceMs > 0 && convertedMs < sourceMs)

@@ -16,6 +16,8 @@ std::string CxProgressText(int permille, long long elapsedMs);
 
 // The report of a source that could not be read to its end.
 std::string CxDamagedSourceText(long long convertedMs, long long sourceMs);
+// What was stepped over on a disc that could not be read everywhere; empty for nothing.
+std::string CxSkippedSourceText(long long bytes);
 
 // The finished page's note for a run cut at the size limit.
 std::string CxCutAtSizeText(long long convertedMs);

@@ -526,6 +526,11 @@ double CxWMEncoder::GetFittedFrameRate()
     return std::max<LONG>(ReadRunProgress<LONG>(&IQxRunProgress::get_FittedFrameRate, 0), 0) / 1000.0;
 }
 
+long long CxWMEncoder::GetSkippedSourceBytes()
+{
+    return std::max<LONGLONG>(ReadRunProgress<LONGLONG>(&IQxRunProgress::get_SkippedSourceBytes, 0), 0);
+}
+
 bool CxWMEncoder::GetFittedMonoSound()
 {
     return ReadRunProgress<LONG>(&IQxRunProgress::get_FittedMonoSound, 0) != 0;

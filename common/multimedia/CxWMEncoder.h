@@ -120,6 +120,7 @@ public:
     // What a size limit lowered: the frame rate (0: the profile's), and mono sound.
     double GetFittedFrameRate();
     bool GetFittedMonoSound();
+    long long GetSkippedSourceBytes();  // of a disc, stepped over where it could not be read
 
 protected:
     bool Succeeded(platform::HRESULT hr, const void* pOut);

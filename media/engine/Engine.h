@@ -54,6 +54,8 @@ struct RunStats {
     // profile's), the sound to mono. Set by Prepare.
     std::atomic<int> fittedFrameRate{0};
     std::atomic<bool> fittedMonoSound{false};
+    // What of a disc could not be read and was stepped over, in bytes.
+    std::atomic<std::int64_t> skippedBytes{0};
 
     // How much of the run is done in thousandths, or -1 when the source's length is unknown.
     int Permille() const;

@@ -261,6 +261,8 @@ void SourceReader::Run()
         }
         if (in == m_videoInput && m_stats.lengthByBytes && in->format->pb)
             m_stats.readBytes = std::max<std::int64_t>(0, avio_tell(in->format->pb));
+        if (const disc::DiscSource* disc = in->source.Disc())
+            m_stats.skippedBytes = disc->Stream().SkippedPacks() * disc::kPackBytes;
         const AVStream* s = in->format->streams[packet->stream_index];
         if (packet->dts != AV_NOPTS_VALUE)
             in->nextTime = av_rescale_q(packet->dts, s->time_base, kMicroseconds);

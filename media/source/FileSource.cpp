@@ -60,6 +60,33 @@ void FileSource::Close()
     }
 }
 
+int OpenOwnInput(void* opaque, ReadBytes read, SeekBytes seek, const char* name, const AVInputFormat* format,
+                 AVIOInterruptCB interrupt, IoContextPtr& io, InputPtr& input)
+{
+    constexpr int kBuffer = 64 * 1024;
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBuffer));
+    if (!buffer)
+        return AVERROR(ENOMEM);
+    io.reset(avio_alloc_context(buffer, kBuffer, 0, opaque, read, nullptr, seek));
+    if (!io) {
+        av_free(buffer);
+        return AVERROR(ENOMEM);
+    }
+    AVFormatContext* context = avformat_alloc_context();
+    if (!context)
+        return AVERROR(ENOMEM);
+    context->pb = io.get();
+    context->flags |= AVFMT_FLAG_CUSTOM_IO;
+    context->interrupt_callback = interrupt;
+    context->io_open = RefuseNestedOpen;
+    // FFmpeg frees the context when opening fails; the I/O is the caller's.
+    const int rc = avformat_open_input(&context, name, format, nullptr);
+    if (rc < 0)
+        return rc;
+    input.reset(context);
+    return 0;
+}
+
 int FileSource::Open(const std::string& path, AVIOInterruptCB interrupt)
 {
     Close();
@@ -71,36 +98,11 @@ int FileSource::Open(const std::string& path, AVIOInterruptCB interrupt)
         Close();
         return kNotAFile;
     }
-    constexpr int kBuffer = 64 * 1024;
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBuffer));
-    if (!buffer) {
-        Close();
-        return AVERROR(ENOMEM);
-    }
     m_io.interrupt = interrupt;
-    m_avio.reset(avio_alloc_context(buffer, kBuffer, 0, &m_io, ReadFile, nullptr, SeekFile));
-    if (!m_avio) {
-        av_free(buffer);
+    const int rc = OpenOwnInput(&m_io, ReadFile, SeekFile, path.c_str(), nullptr, interrupt, m_avio, m_format);
+    if (rc < 0)
         Close();
-        return AVERROR(ENOMEM);
-    }
-    AVFormatContext* format = avformat_alloc_context();
-    if (!format) {
-        Close();
-        return AVERROR(ENOMEM);
-    }
-    format->pb = m_avio.get();
-    format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    format->interrupt_callback = interrupt;
-    format->io_open = RefuseNestedOpen;
-    // FFmpeg frees the context when opening fails; the descriptor and the I/O are ours.
-    const int rc = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
-    if (rc < 0) {
-        Close();
-        return rc;
-    }
-    m_format.reset(format);
-    return 0;
+    return rc;
 }
 
 bool FileSource::RandomAccess() const

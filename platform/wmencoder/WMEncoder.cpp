@@ -328,6 +328,7 @@ public:
     HRESULT get_Outcome(LONG* outcome) override { return ReturnValue(outcome, LONG(m_stats->outcome.load())); }
     HRESULT get_FittedFrameRate(LONG* rate) override { return ReturnValue(rate, LONG(m_stats->fittedFrameRate.load())); }
     HRESULT get_FittedMonoSound(LONG* mono) override { return ReturnValue(mono, LONG(m_stats->fittedMonoSound.load())); }
+    HRESULT get_SkippedSourceBytes(LONGLONG* bytes) override { return ReturnValue(bytes, m_stats->skippedBytes.load()); }
 
 private:
     std::shared_ptr<media::RunStats> m_stats;

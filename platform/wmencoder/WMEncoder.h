@@ -153,6 +153,8 @@ struct IQxRunProgress : IDispatch {
     // and 1 when the sound was made mono.
     virtual HRESULT get_FittedFrameRate(LONG* framesPerThousandSeconds) = 0;
     virtual HRESULT get_FittedMonoSound(LONG* mono) = 0;
+    // Bytes of a disc that could not be read and were stepped over; 0 for a file.
+    virtual HRESULT get_SkippedSourceBytes(LONGLONG* bytes) = 0;
 
 protected:
     ~IQxRunProgress() = default;

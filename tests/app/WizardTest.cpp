@@ -2,9 +2,11 @@
 // exit, the skin chooser, help and About.
 #include "WizardFixture.h"
 
+#include "Discs.h"
 #include "Media.h"
 
 #include "app/TfmAbout.h"
+#include "app/TfmDisc.h"
 #include "app/TfmSkin.h"
 #include "common/misc/WinUtil.h"
 #include "platform/player/TWindowsMediaPlayer.h"
@@ -240,11 +242,12 @@ TEST(Wizard, TheFileDialogsAskAsDesigned)
     const platform::FileDialogRequest& open = w.dialogs[0];
     EXPECT_FALSE(open.save);
     EXPECT_EQ(open.title, "Open Source Video File");
-    ASSERT_EQ(open.filters.size(), 4u);
+    ASSERT_EQ(open.filters.size(), 5u);
     EXPECT_EQ(open.filters[0].shown, "Windows Video Files (*.wmv, *.avi, *.mpg, *.mpeg)");
     EXPECT_EQ(open.filters[0].pattern, "*.wmv;*.avi;*.mpg;*.mpeg");
     EXPECT_EQ(open.filters[2].pattern, "*.VOB");
-    EXPECT_EQ(open.filters[3].shown, "All Files(*.*)");
+    EXPECT_EQ(open.filters[3].pattern, "*.IFO;*.iso") << "a disc is chosen by its information file or its image";
+    EXPECT_EQ(open.filters[4].shown, "All Files(*.*)");
     EXPECT_EQ(open.filter, 0);
     EXPECT_EQ(open.flags, platform::OFN_PATHMUSTEXIST | platform::OFN_FILEMUSTEXIST);
     EXPECT_EQ(open.initialFile, "/start/here.vob");
@@ -389,7 +392,6 @@ TEST(Wizard, AVideoDroppedOnPageOneBecomesTheSourceAndNothingElseDoes)
     const std::string text = w.Path("notes.txt");
     qxtest::WriteFile(text, "not a video\n");
     const QList<QList<QUrl>> ignored = {
-        {QUrl::fromLocalFile(folder)},
         {QUrl::fromLocalFile(QString::fromStdString(w.Path("gone.vob")))},
         {QUrl("https://example.com/clip.avi")},
         {QUrl::fromLocalFile(video), QUrl::fromLocalFile(video)},  // one source only
@@ -399,12 +401,15 @@ TEST(Wizard, AVideoDroppedOnPageOneBecomesTheSourceAndNothingElseDoes)
         EXPECT_TRUE(w.Page1().edtFile->text().isEmpty());
         EXPECT_TRUE(w.Page1().wmpMain->URL().isEmpty());
     }
-    // A file is looked into beside the window: one that is no video is then left alone.
-    Drop(w, {QUrl::fromLocalFile(QString::fromStdString(text))});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.Settled(); }, 5000));
-    EXPECT_TRUE(w.Page1().edtFile->text().isEmpty());
-    EXPECT_TRUE(w.Page1().wmpMain->URL().isEmpty());
-    EXPECT_TRUE(w.boxes.boxes.empty()) << "ignored without a word";
+    // A file or a folder (it may be a disc) is looked into beside the window: one that is
+    // no video is then left alone.
+    for (const QString& nothing : {QString::fromStdString(text), folder}) {
+        Drop(w, {QUrl::fromLocalFile(nothing)});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.Settled(); }, 5000));
+        EXPECT_TRUE(w.Page1().edtFile->text().isEmpty());
+        EXPECT_TRUE(w.Page1().wmpMain->URL().isEmpty());
+        EXPECT_TRUE(w.boxes.boxes.empty()) << "ignored without a word";
+    }
 
     EXPECT_TRUE(Drop(w, {QUrl::fromLocalFile(video)}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.Settled(); }, 5000));
@@ -422,3 +427,55 @@ TEST(Wizard, AVideoDroppedOnPageOneBecomesTheSourceAndNothingElseDoes)
 }
 
 }  // namespace
+
+TEST(Wizard, ADiscShowsWhatItHoldsAndTheTitleChaptersAndSoundChosenReachTheRun)
+{
+    const std::string discs = qxtest::Discs();
+    ASSERT_FALSE(discs.empty());
+    Wizard w;
+    // A dropped disc folder is taken as any video is.
+    ASSERT_TRUE(Drop(w, {QUrl::fromLocalFile(QString::fromStdString(discs + "/two-titles"))}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Settled() && !w.Page1().edtFile->text().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Settled() && w.Page1().lblDisc->isVisibleTo(&w.Main()); }, 10000));
+    // The main title: the short one (5 s) is not offered, the user's language or else the first track.
+    EXPECT_EQ(w.Page1().lblDisc->text().section(QLatin1Char('\n'), 0, 0), "Title 2 of 2, 0:00:30, 3 chapters");
+    EXPECT_TRUE(w.Page1().sbtnDisc->isVisibleTo(&w.Main()));
+
+    OnNextDialog([](QWidget* dialog) {
+        auto* d = qobject_cast<TfmDisc*>(dialog);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->speTitle->Value(), 2);
+        EXPECT_EQ(d->lblTitleFacts->text(), "0:00:30, 3 chapters");
+        ASSERT_TRUE(d->rbtnSound[2]->isVisibleTo(d));
+        EXPECT_FALSE(d->rbtnSound[3]->isVisibleTo(d));
+        EXPECT_EQ(d->rbtnSound[0]->Caption(), "English, stereo");
+        EXPECT_EQ(d->rbtnSound[1]->Caption(), "French, stereo");
+        EXPECT_EQ(d->rbtnSound[2]->Caption(), "English, commentary");
+        EXPECT_FALSE(d->rbtnSound[2]->Checked()) << "a commentary is never the default";
+        EXPECT_EQ(d->lblSubtitles->text(), "Subtitles on the disc: English");
+        d->rbtnSound[1]->Click();
+        d->speFirstChapter->SetValue(2);
+        d->sbtnOK->Click();
+    });
+    w.Page1().sbtnDiscClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Settled(); }, 10000));
+    EXPECT_EQ(w.Page1().lblDisc->text(), "Title 2 of 2, chapters 2 to 3, 0:00:20\nSound: French, stereo");
+
+    w.Page1().edtOutput->setText(QString::fromStdString(w.Path("film.wmv")));
+    w.Next();
+    ASSERT_EQ(w.Main().CurrentPage(), 1);
+    const media::DiscChoice chosen = ConversionOf(w.Main().Job()).disc;
+    EXPECT_EQ(chosen, (media::DiscChoice{2, 2, 3, 1}));
+    EXPECT_NEAR(double(w.Main().SourceFacts().durationMs), 20000.0, 1000.0) << "page 2 sees the chosen chapters' length";
+
+    // A disc that cannot be read says what is wrong with it.
+    w.Prev();
+    w.boxes.boxes.clear();
+    w.Choose(discs + "/scrambled", w.Path("film.wmv"));
+    w.Next();
+    EXPECT_EQ(w.Main().CurrentPage(), 0);
+    ASSERT_EQ(w.boxes.boxes.size(), 1u);
+    EXPECT_EQ(w.boxes.boxes[0].Line(),
+              "Error: The disc is scrambled, and this system's disc library cannot unscramble it. Please choose another "
+              "video.");
+}

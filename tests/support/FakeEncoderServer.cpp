@@ -246,6 +246,7 @@ public:
     HRESULT get_Outcome(LONG* outcome) override { return *outcome = 0, S_OK; }
     HRESULT get_FittedFrameRate(LONG* rate) override { return *rate = 0, S_OK; }
     HRESULT get_FittedMonoSound(LONG* mono) override { return *mono = 0, S_OK; }
+    HRESULT get_SkippedSourceBytes(LONGLONG* bytes) override { return *bytes = 0, S_OK; }
 };
 
 class FakeStatistics final : public FakeObject<IWMEncStatistics> {

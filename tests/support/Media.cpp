@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -114,6 +116,82 @@ std::vector<double> PacketTimes(const std::string& path, const char* type)
         if (!line.trimmed().isEmpty())
             times.push_back(line.trimmed().toDouble());
     return times;
+}
+
+std::vector<double> FlashTimes(const std::string& path)
+{
+    const Run r = Exec("ffmpeg", {"-nostdin", "-v", "error", "-i", QString::fromStdString(path), "-map", "0:v:0", "-vf",
+                                  "signalstats,metadata=mode=print:key=lavfi.signalstats.YAVG:file=-", "-f", "null",
+                                  "-"});
+    std::vector<double> flashes;
+    double time = 0;
+    bool bright = false;
+    for (const QByteArray& raw : r.out.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (const qsizetype at = line.indexOf("pts_time:"); at >= 0) {
+            time = line.mid(at + 9).toDouble();
+        } else if (line.startsWith("lavfi.signalstats.YAVG=")) {
+            const bool now = line.mid(23).toDouble() > 128;
+            if (now && !bright)
+                flashes.push_back(time);
+            bright = now;
+        }
+    }
+    return flashes;
+}
+
+Sound DecodeSound(const std::string& path, int rate)
+{
+    const Run r = Exec("ffmpeg", {"-nostdin", "-v", "error", "-i", QString::fromStdString(path), "-map", "0:a:0", "-af",
+                                  QStringLiteral("aresample=%1:first_pts=0").arg(rate), "-ac", "1", "-f", "f32le", "-"});
+    Sound sound;
+    sound.rate = rate;
+    sound.samples.resize(std::size_t(r.out.size()) / sizeof(float));
+    std::memcpy(sound.samples.data(), r.out.constData(), sound.samples.size() * sizeof(float));
+    return sound;
+}
+
+std::vector<double> BurstStarts(const Sound& sound)
+{
+    float loudest = 0;
+    for (const float s : sound.samples)
+        loudest = std::max(loudest, std::abs(s));
+    std::vector<double> starts;
+    const std::ptrdiff_t quiet = sound.rate / 2;
+    std::ptrdiff_t last = -quiet;  // the last loud sample
+    for (std::size_t i = 0; i < sound.samples.size(); ++i) {
+        if (loudest <= 0 || std::abs(sound.samples[i]) <= loudest / 4)
+            continue;
+        if (std::ptrdiff_t(i) - last >= quiet)
+            starts.push_back(double(i) / sound.rate);
+        last = std::ptrdiff_t(i);
+    }
+    return starts;
+}
+
+double ToneLevel(const Sound& sound, double from, double seconds, double frequency)
+{
+    const auto first = std::size_t(std::max(0.0, from * sound.rate));
+    const std::size_t end = std::min(sound.samples.size(), first + std::size_t(seconds * sound.rate));
+    if (end <= first)
+        return 0;
+    const double coefficient = 2 * std::cos(2 * M_PI * frequency / sound.rate);
+    double s1 = 0, s2 = 0;
+    for (std::size_t i = first; i < end; ++i) {
+        const double s0 = sound.samples[i] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    return 2 * std::sqrt(std::max(0.0, power)) / double(end - first);
+}
+
+double Rms(const Sound& sound)
+{
+    double sum = 0;
+    for (const float s : sound.samples)
+        sum += double(s) * s;
+    return sound.samples.empty() ? 0 : std::sqrt(sum / double(sound.samples.size()));
 }
 
 QImage FirstPicture(const std::string& path)

@@ -31,6 +31,28 @@ double PacketSpan(const std::string& path);
 // The presentation times (seconds) of every packet of the stream type, in file order.
 std::vector<double> PacketTimes(const std::string& path, const char* type);
 
+// The times (seconds) at which the picture turns bright: the first of each run of
+// pictures whose mean brightness is over half, as the ffmpeg command decodes them.
+std::vector<double> FlashTimes(const std::string& path);
+
+// The first sound track as the ffmpeg command decodes it, mixed to one channel at rate,
+// its first sample at the file's time 0 (silence added before a late start).
+struct Sound {
+    int rate = 0;
+    std::vector<float> samples;  // full scale is 1
+};
+Sound DecodeSound(const std::string& path, int rate = 32000);
+
+// Where each burst of sound starts (seconds): a sample above a quarter of the loudest
+// after at least half a second below it.
+std::vector<double> BurstStarts(const Sound& sound);
+
+// The amplitude of one frequency in seconds of the sound from from (a Goertzel filter).
+double ToneLevel(const Sound& sound, double from, double seconds, double frequency);
+
+// The root mean square of the whole sound.
+double Rms(const Sound& sound);
+
 // The first picture of a file as the ffmpeg command decodes it, RGB; null when it cannot.
 QImage FirstPicture(const std::string& path);
 

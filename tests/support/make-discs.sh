@@ -77,22 +77,34 @@ copy_disc() {
   cp -al "$1/." "$2/" 2>/dev/null || cp -a "$1/." "$2/"
 }
 
-# burst FREQ RATE SECONDS: stereo silence with a 40 ms tone at each whole second. The tone
-# is cut in 40 ms frames, so each burst covers exactly the first frame of its second, and
-# whole-number frequencies start every burst at phase 0.
+# burst FREQ RATE SECONDS [LAYOUT]: silence with a 40 ms tone at each whole second. The
+# tone is cut in 40 ms frames, so each burst covers exactly the first frame of its second,
+# and whole-number frequencies start every burst at phase 0. LAYOUT: stereo (the tone in
+# both channels), 5.1 (in the centre only), or downmix (stereo as the standard downmix of
+# that 5.1 gives it: the centre at -3 dB in both channels).
 burst() {
-  echo "sine=f=$1:r=$2:samples_per_frame=$(($2 / 25)):d=$3,volume='0.5*eq(mod(n,25),0)':eval=frame,pan=stereo|c0=c0|c1=c0"
+  local pan
+  case ${4:-stereo} in
+    stereo) pan="pan=stereo|c0=c0|c1=c0" ;;
+    5.1) pan="pan=5.1|FC=c0" ;;
+    downmix) pan="pan=stereo|c0=0.7071*c0|c1=0.7071*c0" ;;
+    *) fail "making a burst: no layout $4" ;;
+  esac
+  echo "sine=f=$1:r=$2:samples_per_frame=$(($2 / 25)):d=$3,volume='0.5*eq(mod(n,25),0)':eval=frame,$pan"
 }
 
-# clip OUT SECONDS "FREQ..." [ffmpeg output options]: one MPEG-2 program stream with DVD
-# navigation packs, one stereo AC-3 track per frequency, in the order given.
+# clip OUT SECONDS "TRACK..." [ffmpeg output options]: one MPEG-2 program stream with DVD
+# navigation packs, one AC-3 track per TRACK in the order given: FREQ, or FREQ/LAYOUT as
+# burst takes it (stereo when not said).
 clip() {
   local dest=$1 secs=$2 freqs=$3
   shift 3
   local inputs=(-f lavfi -i "color=c=0x404040:s=720x576:r=25:d=$secs,drawbox=c=white:t=fill:enable='eq(mod(n,25),0)'")
-  local maps=(-map 0:v) n=1 f
+  local maps=(-map 0:v) n=1 f layout
   for f in $freqs; do
-    inputs+=(-f lavfi -i "$(burst "$f" 48000 "$secs")")
+    layout=stereo
+    if [[ $f == */* ]]; then layout=${f#*/}; fi
+    inputs+=(-f lavfi -i "$(burst "${f%%/*}" 48000 "$secs" "$layout")")
     maps+=(-map "$n:a")
     n=$((n + 1))
   done
@@ -101,7 +113,7 @@ clip() {
   # have no DVD aspect code: 4:3 is set.
   run "encoding $(basename "$dest")" ffmpeg -nostdin -v error "${inputs[@]}" "${maps[@]}" \
     -target pal-dvd -aspect 4:3 -b:v 1500k -maxrate:v 4M -bf 2 -sc_threshold 1000000000 \
-    -c:a ac3 -b:a 192k -ar 48000 -ac 2 "$@" -y "$dest"
+    -c:a ac3 -b:a 192k -ar 48000 "$@" -y "$dest"
 }
 
 # author NAME XML: dvdauthor writes NAME/VIDEO_TS from the control file.
@@ -262,6 +274,28 @@ EOF
   finish big
 fi
 
+# ---- surround: one 12 s title with the same sound twice, in English: stereo, then AC-3
+# 5.1 whose standard downmix is that stereo track, so a test can compare their loudness.
+if begin surround; then
+  clip "$work/surround.mpg" 12 "440/downmix 440/5.1" -b:a:1 384k
+  cat >"$work/surround.xml" <<EOF
+<dvdauthor>
+  <vmgm/>
+  <titleset>
+    <titles>
+      <video format="pal" aspect="4:3"/>
+      <audio lang="en"/>
+      <audio lang="en"/>
+      <pgc><vob file="$work/surround.mpg"/></pgc>
+    </titles>
+  </titleset>
+</dvdauthor>
+EOF
+  author surround "$work/surround.xml"
+  rm -f "$work/surround.mpg"
+  finish surround
+fi
+
 # ---- iso: disc 1 as an image.
 if begin iso; then
   run "making iso/two-titles.iso" genisoimage -quiet -dvd-video -V TWO_TITLES -o "$partial/two-titles.iso" "$out/two-titles"
@@ -381,7 +415,7 @@ if begin vcd; then
 fi
 
 step="writing the summary"
-for disc in two-titles pieces big iso vob-only pieces-vob-only bad-ifo missing-piece scrambled no-title vcd; do
+for disc in two-titles pieces big surround iso vob-only pieces-vob-only bad-ifo missing-piece scrambled no-title vcd; do
   [ -d "$out/$disc" ] || continue
   case "$made" in *" $disc "*) how=made ;; *) how=kept ;; esac
   files=$(cd "$out/$disc" && find . -type f -printf '%P %s\n' | sort \

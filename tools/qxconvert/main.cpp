@@ -235,14 +235,6 @@ int main(int argc, char** argv)
         }
         if (o.list)
             return PrintDisc(facts);
-        if (facts.disc.withoutInfo)
-            std::printf("The disc's information files are missing: the numbered video pieces beside the source are "
-                        "joined in order.\n");
-        else if (const media::DiscTitle* t = facts.disc.Title(facts.discChoice.title))
-            std::printf("%s%s\n", media::TitleSummary(facts.disc, *t, &facts.discChoice).c_str(),
-                        t->audio.empty() || facts.discChoice.audio < 0
-                            ? ""
-                            : (", sound: " + media::TrackName(t->audio[std::size_t(facts.discChoice.audio)])).c_str());
         const media::DiscTitle* title = facts.disc.Title(facts.discChoice.title);
         if (o.disc.title > 0 && facts.discChoice.title != o.disc.title) {
             std::fprintf(stderr, "qxconvert: the disc has no title %d to offer (see --list)\n", o.disc.title);
@@ -265,6 +257,18 @@ int main(int argc, char** argv)
             }
         }
         o.disc.title = facts.discChoice.title;
+        // What will be converted, as the wizard's page 1 says it.
+        media::DiscChoice chosen = facts.discChoice;
+        if (o.disc.audio >= 0)
+            chosen.audio = o.disc.audio;
+        if (facts.disc.withoutInfo)
+            std::printf("The disc's information files are missing: the numbered video pieces beside the source are "
+                        "joined in order.\n");
+        else if (title)
+            std::printf("%s%s\n", media::TitleSummary(facts.disc, *title, &chosen).c_str(),
+                        chosen.audio < 0 || chosen.audio >= int(title->audio.size())
+                            ? ""
+                            : (", sound: " + media::TrackName(title->audio[std::size_t(chosen.audio)])).c_str());
     }
     if (o.cropAuto) {
         media::Margins bars;
@@ -346,6 +350,8 @@ int main(int argc, char** argv)
     if (const std::string fitted = CxFitText(o.maxKB, encoder.GetFittedFrameRate(), encoder.GetFittedMonoSound());
         !fitted.empty())
         std::printf("%s\n", fitted.c_str());
+    if (const std::string skipped = CxSkippedSourceText(encoder.GetSkippedSourceBytes()); !skipped.empty())
+        std::printf("%s\n", skipped.c_str());
     switch (encoder.GetRunOutcome()) {
     case platform::wmenc::RunOutcome::CutAtSize:
         std::printf("%s\n", CxCutAtSizeText(ms).c_str());

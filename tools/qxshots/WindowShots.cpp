@@ -9,6 +9,7 @@
 #include "app/TfmAbout.h"
 #include "app/TfmMain.h"
 #include "app/TfmSkin.h"
+#include "app/TfmDisc.h"
 #include "app/TfmStep1.h"
 #include "app/TfmStep3.h"
 #include "app/TfmStep4.h"
@@ -57,6 +58,29 @@ QImage ShootDialog(QDialog& dialog)
 }
 
 }  // namespace
+
+// A film's disc as the disc dialog shows it: the main title with its tracks, two more.
+media::DiscLayout SampleDisc()
+{
+    media::DiscLayout disc;
+    disc.name = "HOLIDAY";
+    disc.discTitles = 3;
+    media::DiscTitle film;
+    film.number = 1;
+    film.titleSet = 1;
+    film.durationMs = (1 * 3600 + 52 * 60 + 10) * 1000LL;
+    for (int c = 0; c < 24; ++c)
+        film.chapterStartsMs.push_back(c * 280000LL);
+    film.audio = {{0x80, "en", "AC-3", 6, false}, {0x81, "fr", "AC-3", 2, false}, {0x82, "en", "AC-3", 2, true}};
+    film.subtitles = {{0x20, "en", false, {}}, {0x21, "fr", true, {}}};
+    disc.titles.push_back(film);
+    media::DiscTitle extra = film;
+    extra.number = 2;
+    extra.durationMs = 12 * 60 * 1000LL;
+    extra.chapterStartsMs = {0, 300000};
+    disc.titles.push_back(extra);
+    return disc;
+}
 
 int writeWindowShots(const QString& dir)
 {
@@ -122,6 +146,8 @@ int writeWindowShots(const QString& dir)
         shots.emplace_back("7-skins", ShootDialog(chooser));
         TfmAbout about(&main);
         shots.emplace_back("8-about", ShootDialog(about));
+        TfmDisc disc(&main, SampleDisc(), {1, 1, 24, 1});
+        shots.emplace_back("9-disc", ShootDialog(disc));
 
         std::vector<QImage> sheet;
         for (const auto& [name, image] : shots) {

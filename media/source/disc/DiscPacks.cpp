@@ -76,21 +76,25 @@ void ShiftTimes(std::uint8_t* pack, std::int64_t shift)
 {
     if (shift % kTimeWrap == 0)
         return;
-    if (!ForEachPacket(pack, [&](int id, int length) {
-            std::uint8_t* h = pack + id + 3;
-            if (!CarriesTimes(pack[id]) || length < 3 || (h[0] & 0xC0) != 0x80)
-                return;
-            const int flags = h[1] >> 6;
-            const int headerLength = h[2];
-            if (headerLength + 3 > length)
-                return;
-            if (flags >= 2 && headerLength >= 5)
-                WriteStamp(h + 3, Wrapped(ReadStamp(h + 3), shift));
-            if (flags == 3 && headerLength >= 10)
-                WriteStamp(h + 8, Wrapped(ReadStamp(h + 8), shift));
+    if (!ForEachTimedPacket(pack, [&](int id, int, int stamps) {
+            for (int s = 0; s < stamps; ++s)
+                WriteStamp(pack + id + 6 + 5 * s, Wrapped(ReadStamp(pack + id + 6 + 5 * s), shift));
         }))
         return;
     WriteClock(pack + 4, Wrapped(ReadClock(pack + 4), shift));
+}
+
+void DropSoundBefore(std::uint8_t* pack, std::int64_t from, std::int64_t window)
+{
+    ForEachTimedPacket(pack, [&](int id, int length, int) {
+        const std::uint8_t* h = pack + id + 3;
+        // MPEG sound, or private stream 1's AC-3, DTS and LPCM (sub-streams 0x80 to 0xBF).
+        const bool sound = (pack[id] >= 0xC0 && pack[id] <= 0xDF) ||
+                           (pack[id] == 0xBD && h[2] + 3 < length && h[3 + h[2]] >= 0x80 && h[3 + h[2]] <= 0xBF);
+        const std::int64_t ahead = Wrapped(from, -ReadStamp(h + 3));
+        if (sound && ahead > 0 && ahead <= window)
+            pack[id] = 0xBE;
+    });
 }
 
 }  // namespace media::disc

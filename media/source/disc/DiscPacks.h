@@ -31,6 +31,11 @@ bool Scrambled(const std::uint8_t* pack);
 // it stops making sense.
 void ShiftTimes(std::uint8_t* pack, std::int64_t shift);
 
+// Turns the sound packets timed less than window ticks before from (wrapping at 2^33)
+// into padding. Discs mux sound ahead of its pictures, so the first unit of a chapter
+// carries the end of the one before; a title started there plays from its first picture.
+void DropSoundBefore(std::uint8_t* pack, std::int64_t from, std::int64_t window);
+
 // Every time stamp of the pack's packets, for the tests and for the first and last times
 // of a piece without navigation packs.
 template <typename Visit>
@@ -70,21 +75,30 @@ inline std::int64_t ReadStamp(const std::uint8_t* p)
            (std::int64_t(p[3]) << 7) | (p[4] >> 1);
 }
 
+// Calls visit(offset of the packet's stream id byte, length, stamps) for every packet of
+// the pack whose PES header carries time stamps: 1 the presentation time, at offset id + 6,
+// 2 also the decoding time, at id + 11; the header lies wholly inside the packet.
+template <typename Visit>
+bool ForEachTimedPacket(const std::uint8_t* pack, Visit&& visit)
+{
+    return ForEachPacket(pack, [&](int id, int length) {
+        const std::uint8_t* h = pack + id + 3;  // the PES header after the length
+        if (!CarriesTimes(pack[id]) || length < 3 || (h[0] & 0xC0) != 0x80 || h[2] + 3 > length)
+            return;
+        const int flags = h[1] >> 6;
+        const int stamps = flags == 3 && h[2] >= 10 ? 2 : flags >= 2 && h[2] >= 5 ? 1 : 0;
+        if (stamps > 0)
+            visit(id, length, stamps);
+    });
+}
+
 template <typename Visit>
 void ForEachTimeStamp(const std::uint8_t* pack, Visit&& visit)
 {
-    ForEachPacket(pack, [&](int id, int length) {
-        const std::uint8_t* h = pack + id + 3;  // the PES header after the length
-        if (!CarriesTimes(pack[id]) || length < 3 || (h[0] & 0xC0) != 0x80)
-            return;
-        const int flags = h[1] >> 6;
-        const int headerLength = h[2];
-        if (headerLength + 3 > length)
-            return;
-        if (flags >= 2 && headerLength >= 5)
-            visit(pack[id], ReadStamp(h + 3), false);
-        if (flags == 3 && headerLength >= 10)
-            visit(pack[id], ReadStamp(h + 8), true);
+    ForEachTimedPacket(pack, [&](int id, int, int stamps) {
+        visit(pack[id], ReadStamp(pack + id + 6), false);
+        if (stamps == 2)
+            visit(pack[id], ReadStamp(pack + id + 11), true);
     });
 }
 

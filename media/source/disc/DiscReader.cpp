@@ -92,6 +92,26 @@ std::uint32_t Rgb(std::uint32_t ycrcb)
 
 void Quiet(void*, dvd_logger_level_t, const char*, va_list) {}
 
+// libdvdread (6.1) frees the disc's title table twice when the table's pack is cut short
+// by the end of VIDEO_TS.IFO, as after an interrupted copy: such a file is found damaged
+// here, before the library reads it.
+bool TitleTableCut(dvd_reader_t* dvd)
+{
+    dvd_file_t* file = DVDOpenFile(dvd, 0, DVD_READ_INFO_FILE);
+    if (!file)
+        return false;  // the library reads the backup
+    std::uint8_t header[kPackBytes];
+    const ssize_t packs = DVDFileSize(file);
+    const bool read =
+        packs > 0 && DVDFileSeek(file, 0) == 0 && DVDReadBytes(file, header, sizeof header) == ssize_t(sizeof header);
+    DVDCloseFile(file);
+    if (!read)
+        return false;  // a header too short: the library refuses it itself
+    const std::uint32_t table = std::uint32_t(header[0xC4]) << 24 | std::uint32_t(header[0xC5]) << 16 |
+                                std::uint32_t(header[0xC6]) << 8 | header[0xC7];
+    return table >= std::uint64_t(packs);
+}
+
 // The packs of the title set on the disc, through the disc library.
 class DiscPacks final : public Packs {
 public:
@@ -322,7 +342,7 @@ std::unique_ptr<Disc> Disc::Open(const DiscPlace& place, DiscStatus& status, std
     else if (DVDISOVolumeInfo(disc->m_reader->dvd, volume, sizeof volume, nullptr, 0) == 0 && volume[0])
         disc->m_layout.name = volume;
 
-    const Ifo vmg(ifoOpen(disc->m_reader->dvd, 0));
+    const Ifo vmg(TitleTableCut(disc->m_reader->dvd) ? nullptr : ifoOpen(disc->m_reader->dvd, 0));
     if (!vmg || !vmg->tt_srpt || !vmg->tt_srpt->title) {
         status = DiscStatus::Damaged;
         error = "The disc's information files (VIDEO_TS.IFO and its backup) are damaged.";

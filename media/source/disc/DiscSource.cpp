@@ -1,5 +1,7 @@
 #include "DiscSource.h"
 
+#include "media/source/FileSource.h"
+
 namespace media::disc {
 namespace {
 
@@ -11,11 +13,6 @@ int ReadTitle(void* opaque, std::uint8_t* buffer, int size)
 std::int64_t SeekTitle(void* opaque, std::int64_t offset, int whence)
 {
     return static_cast<TitleStream*>(opaque)->Seek(offset, whence);
-}
-
-int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
-{
-    return AVERROR(EPERM);
 }
 
 }  // namespace
@@ -62,33 +59,16 @@ DiscSource::Status DiscSource::Open(const DiscPlace& place, const DiscChoice& ch
     if (!m_stream.Open(std::move(packs), m_disc->Cells(*title, m_choice), abort, error))
         return m_stream.Stopped() == TitleStream::Stop::Aborted ? Status::Aborted : Status::Missing;
 
-    constexpr int kBuffer = 64 * 1024;
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBuffer));
-    if (buffer)
-        m_avio.reset(avio_alloc_context(buffer, kBuffer, 0, &m_stream, ReadTitle, nullptr, SeekTitle));
-    AVFormatContext* format = m_avio ? avformat_alloc_context() : nullptr;
-    if (!format) {
-        if (!m_avio)
-            av_free(buffer);
-        error = "Out of memory.";
-        Close();
-        return Status::Unreadable;
-    }
-    format->pb = m_avio.get();
-    format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    format->interrupt_callback = interrupt;
-    format->io_open = RefuseNestedOpen;
-    const int rc = avformat_open_input(&format, place.root.c_str(), av_find_input_format("mpeg"), nullptr);
+    // The title is an MPEG program stream, whatever its first packs look like.
+    const int rc = OpenOwnInput(&m_stream, ReadTitle, SeekTitle, place.root.c_str(), av_find_input_format("mpeg"),
+                                interrupt, m_avio, m_format);
     if (rc < 0 || m_stream.Stopped() == TitleStream::Stop::Scrambled) {
         const bool scrambled = m_stream.Stopped() == TitleStream::Stop::Scrambled;
-        if (rc >= 0)
-            avformat_close_input(&format);
         error = scrambled ? "The disc is scrambled, and this system's disc library cannot unscramble it."
                           : "The title's video cannot be read.";
         Close();
         return scrambled ? Status::Scrambled : Status::Unreadable;
     }
-    m_format.reset(format);
     return Status::Opened;
 }
 

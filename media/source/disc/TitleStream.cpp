@@ -25,6 +25,9 @@ void PaddingPack(std::uint8_t* p)
 // finds none in this many packs stops looking.
 constexpr std::int64_t kLongestUnit = 4096;
 
+// How far ahead of its pictures a disc's sound is muxed, at most (it is well under a second).
+constexpr std::int64_t kSoundAhead = 2 * kTicksPerSecond;
+
 }  // namespace
 
 bool TitleStream::ReadPack(std::int64_t pack, std::uint8_t* into)
@@ -101,6 +104,7 @@ bool TitleStream::Open(std::unique_ptr<Packs> packs, const std::vector<Cell>& ce
     m_packs = std::move(packs);
     m_abort = abort;
     m_spans.clear();
+    m_firstPicture = -1;
     const std::int64_t count = m_packs->Count();
     for (const Cell& cell : cells)
         if (cell.first < 0 || cell.first >= count || cell.last >= count) {
@@ -121,6 +125,10 @@ bool TitleStream::Open(std::unique_ptr<Packs> packs, const std::vector<Cell>& ce
         error = "The title holds no video.";
         return false;
     }
+    std::vector<std::uint8_t> first(kPackBytes);
+    if (ReadPack(m_spans.front().first, first.data()))
+        if (const std::optional<NavTimes> nav = ReadNavPack(first.data()))
+            m_firstPicture = nav->start;  // the first piece does not move
     m_chunk.resize(std::size_t(kChunk) * kPackBytes);
     return true;
 }
@@ -141,6 +149,8 @@ bool TitleStream::Fill(std::int64_t pack)
             m_stop = Stop::Scrambled;
             return false;
         }
+        if (span == m_spans.begin() && m_firstPicture >= 0)
+            DropSoundBefore(p, m_firstPicture, kSoundAhead);
         ShiftTimes(p, span->shift);
     }
     m_chunkFirst = pack;

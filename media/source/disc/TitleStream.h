@@ -2,8 +2,9 @@
 // A title's packs as one stream of bytes for FFmpeg's program stream reader: its cells in
 // play order, across the title set's files, with the time stamps of each piece moved so
 // that it starts where the one before ended (pieces muxed apart restart their clocks; a
-// player lays them end to end, and so does this). Packs that cannot be read are given as
-// padding and counted; scrambled packs stop the reading.
+// player lays them end to end, and so does this). The sound muxed ahead of the title's
+// first picture is left out. Packs that cannot be read are given as padding and counted;
+// scrambled packs stop the reading.
 
 #include "media/source/disc/DiscPacks.h"
 #include "media/source/disc/DiscReader.h"
@@ -62,6 +63,7 @@ private:
     int m_chunkPacks = 0;
     std::int64_t m_skipped = 0;
     Stop m_stop = Stop::None;
+    std::int64_t m_firstPicture = -1;  // the title's first picture's time, when its first pack says it
 };
 
 }  // namespace media::disc
