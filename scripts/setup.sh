@@ -5,7 +5,7 @@
 QX_SUPPORTED_RELEASES="bookworm trixie"
 QX_PACKAGES=(
   # the build
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-multimedia-dev libfontconfig-dev
   libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
   libdvdread-dev
