@@ -12,6 +12,7 @@ namespace {
 
 // A damaged file may hide its first picture deep inside; the probe gives up after this.
 constexpr auto kBudget = std::chrono::seconds(2);
+constexpr auto kDiscBudget = std::chrono::seconds(15);
 constexpr int kMaxPackets = 2000;
 
 // The picture as the engine crops it: turned upright, in stored pixels (the decoded
@@ -49,6 +50,9 @@ bool ProbeSource(const std::string& path, SourceFacts* facts, const DiscChoice& 
     MediaSource::Options options;
     options.disc = disc;
     options.deadline = std::chrono::duration_cast<std::chrono::milliseconds>(kBudget);
+    // A disc in a drive spins up first, and its information files come before any picture.
+    if (disc::DiscPlace place; disc::FindDisc(path, place))
+        options.deadline = std::chrono::duration_cast<std::chrono::milliseconds>(kDiscBudget);
     const OpenStatus status = source.Open(path, options);
     if (status != OpenStatus::Opened) {
         // A disc that cannot be read says why; a file that is no video needs no more words.
