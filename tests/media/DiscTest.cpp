@@ -993,17 +993,46 @@ TEST(DiscTitleStream, SeeksMissingPiecesAndCancelling)
 
 // ---- seeds for the fuzz targets
 
+// One pack of each kind a title holds, cut from the made disc: its first navigation pack,
+// then the first whose first packet is video, sound, subtitles or padding, and its last.
+std::vector<std::pair<std::string, Bytes>> SeedPacks()
+{
+    const std::string vob = qxtest::ReadFile(DiscPath("two-titles/VIDEO_TS/VTS_01_1.VOB"));
+    std::vector<std::pair<std::string, Bytes>> seeds;
+    std::set<std::string> kinds;
+    const std::size_t count = vob.size() / kPackBytes;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Bytes pack(vob.begin() + std::ptrdiff_t(i * kPackBytes), vob.begin() + std::ptrdiff_t((i + 1) * kPackBytes));
+        std::string kind;
+        if (ReadNavPack(pack.data()))
+            kind = "nav";
+        else
+            ForEachPacket(pack.data(), [&](int id, int length) {
+                if (!kind.empty())
+                    return;
+                const std::uint8_t sid = pack[std::size_t(id)];
+                const std::size_t sub = std::size_t(id) + 6 + pack[std::size_t(id) + 5];
+                kind = sid >= 0xE0 ? "video" : sid == 0xBE ? "padding" : std::string();
+                if (sid == 0xBD && length > 3 && sub < pack.size())
+                    kind = pack[sub] >= 0x80 ? "sound" : pack[sub] >= 0x20 ? "subtitles" : std::string();
+            });
+        if (i + 1 == count)
+            kind = "last";
+        if (!kind.empty() && kinds.insert(kind).second)
+            seeds.emplace_back(kind, pack);
+    }
+    return seeds;
+}
+
 TEST(DiscPackFuzzCorpus, EverySeedHoldsTheInvariants)
 {
-    const QDir corpus(QStringLiteral(QX_DISCPACK_CORPUS));
-    const QStringList seeds = corpus.entryList(QDir::Files);
-    ASSERT_GE(seeds.size(), 5);
+    REQUIRE_DISCS();
+    const auto seeds = SeedPacks();
+    ASSERT_GE(seeds.size(), 5u);
     std::mt19937 random(11);
-    for (const QString& name : seeds) {
-        SCOPED_TRACE(name.toStdString());
-        const std::string seed = qxtest::ReadFile(corpus.filePath(name).toStdString());
-        ASSERT_EQ(seed.size(), std::size_t(kPackBytes));
-        Bytes pack(seed.begin(), seed.end());
+    for (const auto& [name, seed] : seeds) {
+        SCOPED_TRACE(name);
+        Bytes pack = seed;
         EXPECT_EQ(QxFuzzDiscPack(pack.data(), pack.size()), 0);
         // A real pack's times go forth and back to the very same bytes.
         Bytes moved = pack;
