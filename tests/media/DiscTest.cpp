@@ -851,11 +851,13 @@ Bytes PackAt(const Bytes& stream, std::size_t index)
                  stream.begin() + std::ptrdiff_t((index + 1) * kPackBytes));
 }
 
+// The two pieces with the disc's cells, and without them (the units found by their
+// navigation packs).
+const std::vector<std::vector<Cell>> kWithAndWithoutCells = {{{0, 5, 3}, {6, 11, 9}}, {{0, -1, -1}}};
+
 TEST(DiscTitleStream, LaysEachPieceAfterTheOneBefore)
 {
-    // With the disc's cells, and without them (the units found by their navigation packs).
-    const std::vector<std::vector<Cell>> kCells = {{{0, 5, 3}, {6, 11, 9}}, {{0, -1, -1}}};
-    for (const auto& cells : kCells) {
+    for (const auto& cells : kWithAndWithoutCells) {
         SCOPED_TRACE(cells.size());
         const std::vector<Bytes> packs = TwoPieces();
         TitleStream stream;
@@ -912,8 +914,7 @@ TEST(DiscTitleStream, PlaysFromTheFirstPictureAndNotBefore)
 
 TEST(DiscTitleStream, AnUnreadablePackIsGivenAsPaddingAndTheReadingGoesOn)
 {
-    const std::vector<std::vector<Cell>> kCells = {{{0, 5, 3}, {6, 11, 9}}, {{0, -1, -1}}};
-    for (const auto& cells : kCells) {
+    for (const auto& cells : kWithAndWithoutCells) {
         SCOPED_TRACE(cells.size());
         const std::vector<Bytes> packs = TwoPieces();
         TitleStream stream;

@@ -116,9 +116,22 @@ clip() {
     -c:a ac3 -b:a 192k -ar 48000 "$@" -y "$dest"
 }
 
-# author NAME XML: dvdauthor writes NAME/VIDEO_TS from the control file.
+# author NAME TRACKS PGCS: dvdauthor writes NAME/VIDEO_TS: one PAL title set with the
+# audio and subpicture table TRACKS and the program chains PGCS.
 author() {
-  run "authoring $1" dvdauthor -o "$partial" -x "$2"
+  cat >"$work/$1.xml" <<EOF
+<dvdauthor>
+  <vmgm/>
+  <titleset>
+    <titles>
+      <video format="pal" aspect="4:3"/>
+      $2
+      $3
+    </titles>
+  </titleset>
+</dvdauthor>
+EOF
+  run "authoring $1" dvdauthor -o "$partial" -x "$work/$1.xml"
 }
 
 # The audio table of the discs with one English track.
@@ -147,23 +160,8 @@ EOF
   step="adding subtitles to title 2"
   spumux -s 0 "$work/title2-subs.xml" <"$work/title2.mpg" >"$work/title2-subs.mpg" 2>"$log" || fail "$step"
   # One title set, so both titles share the audio table; the commentary is marked in it.
-  cat >"$work/two-titles.xml" <<EOF
-<dvdauthor>
-  <vmgm/>
-  <titleset>
-    <titles>
-      <video format="pal" aspect="4:3"/>
-      <audio lang="en"/>
-      <audio lang="fr"/>
-      <audio lang="en" content="comments1"/>
-      <subpicture lang="en"/>
-      <pgc><vob file="$work/title1.mpg"/></pgc>
-      <pgc><vob file="$work/title2-subs.mpg" chapters="0,10,20"/></pgc>
-    </titles>
-  </titleset>
-</dvdauthor>
-EOF
-  author two-titles "$work/two-titles.xml"
+  author two-titles "<audio lang='en'/> <audio lang='fr'/> <audio lang='en' content='comments1'/> <subpicture lang='en'/>" \
+    "<pgc><vob file='$work/title1.mpg'/></pgc> <pgc><vob file='$work/title2-subs.mpg' chapters='0,10,20'/></pgc>"
   rm -f "$work"/title*.mpg
   finish two-titles
 fi
@@ -174,23 +172,8 @@ if begin pieces; then
   for i in 1 2 3; do
     clip "$work/piece$i.mpg" 8 440
   done
-  cat >"$work/pieces.xml" <<EOF
-<dvdauthor>
-  <vmgm/>
-  <titleset>
-    <titles>
-      <video format="pal" aspect="4:3"/>
-      $english_only
-      <pgc>
-        <vob file="$work/piece1.mpg"/>
-        <vob file="$work/piece2.mpg"/>
-        <vob file="$work/piece3.mpg"/>
-      </pgc>
-    </titles>
-  </titleset>
-</dvdauthor>
-EOF
-  author pieces "$work/pieces.xml"
+  author pieces "$english_only" \
+    "<pgc> <vob file='$work/piece1.mpg'/> <vob file='$work/piece2.mpg'/> <vob file='$work/piece3.mpg'/> </pgc>"
   rm -f "$work"/piece*.mpg
   # The disc is only worth having if dvdauthor left the timestamps as they were.
   step="checking the pieces' timestamps start again"
@@ -254,19 +237,8 @@ out.write(data[(spread[-1] + 1) * SECTOR:])
 out.flush()
 open(mark, "w").close()
 EOF
-  cat >"$work/big.xml" <<EOF
-<dvdauthor>
-  <vmgm/>
-  <titleset>
-    <titles>
-      <video format="pal" aspect="4:3"/>
-      $english_only
-      <pgc><vob file="python3 '$work/pad.py' '$work/big.mpg' 5 30 $((1024 + 16)) '$work/padded' |"/></pgc>
-    </titles>
-  </titleset>
-</dvdauthor>
-EOF
-  author big "$work/big.xml"
+  author big "$english_only" \
+    "<pgc><vob file=\"python3 '$work/pad.py' '$work/big.mpg' 5 30 $((1024 + 16)) '$work/padded' |\"/></pgc>"
   [ -e "$work/padded" ] || fail "padding the big title"
   rm -f "$work/big.mpg"
   step="checking the big title spans two files"
@@ -278,20 +250,8 @@ fi
 # 5.1 whose standard downmix is that stereo track, so a test can compare their loudness.
 if begin surround; then
   clip "$work/surround.mpg" 12 "440/downmix 440/5.1" -b:a:1 384k
-  cat >"$work/surround.xml" <<EOF
-<dvdauthor>
-  <vmgm/>
-  <titleset>
-    <titles>
-      <video format="pal" aspect="4:3"/>
-      <audio lang="en"/>
-      <audio lang="en"/>
-      <pgc><vob file="$work/surround.mpg"/></pgc>
-    </titles>
-  </titleset>
-</dvdauthor>
-EOF
-  author surround "$work/surround.xml"
+  author surround "<audio lang='en'/> <audio lang='en'/>" \
+    "<pgc><vob file='$work/surround.mpg'/></pgc>"
   rm -f "$work/surround.mpg"
   finish surround
 fi
@@ -381,19 +341,8 @@ fi
 # ---- no-title: the only title is shorter than any the program offers.
 if begin no-title; then
   clip "$work/short.mpg" 3 440
-  cat >"$work/no-title.xml" <<EOF
-<dvdauthor>
-  <vmgm/>
-  <titleset>
-    <titles>
-      <video format="pal" aspect="4:3"/>
-      $english_only
-      <pgc><vob file="$work/short.mpg"/></pgc>
-    </titles>
-  </titleset>
-</dvdauthor>
-EOF
-  author no-title "$work/no-title.xml"
+  author no-title "$english_only" \
+    "<pgc><vob file='$work/short.mpg'/></pgc>"
   finish no-title
 fi
 

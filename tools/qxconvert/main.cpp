@@ -196,7 +196,7 @@ int PrintDisc(const media::SourceFacts& facts)
                     layout.discTitles, layout.discTitles == 1 ? "title" : "titles",
                     layout.discTitles > int(layout.titles.size()) ? ", the ones under 10 seconds left out" : "");
     for (const media::DiscTitle& title : layout.titles) {
-        const long long ms = title.durationMs > 0 || layout.withoutInfo == false ? title.durationMs : facts.durationMs;
+        const long long ms = layout.withoutInfo ? facts.durationMs : title.durationMs;  // no information: as the video says
         std::printf("Title %d: %s, %d %s%s\n", title.number, CxClockText(ms).c_str(), title.Chapters(),
                     title.Chapters() == 1 ? "chapter" : "chapters", title.number == main ? " (main title)" : "");
         const int sound = media::DefaultAudio(title, media::UserLanguage());

@@ -189,10 +189,12 @@ struct IfoDeleter {
 };
 using Ifo = std::unique_ptr<ifo_handle_t, IfoDeleter>;
 
-// The first angle's cells of a program, from its first cell to the next program's.
-std::vector<Cell> ProgramCells(const pgc_t* pgc, int program)
+// The first angle's cells of a program, from its first cell to the next program's, and
+// how long they play.
+std::vector<Cell> ProgramCells(const pgc_t* pgc, int program, long long& ms)
 {
     std::vector<Cell> cells;
+    ms = 0;
     if (!pgc || !pgc->program_map || !pgc->cell_playback || program < 1 || program > pgc->nr_of_programs)
         return cells;
     const int first = pgc->program_map[program - 1];
@@ -201,6 +203,7 @@ std::vector<Cell> ProgramCells(const pgc_t* pgc, int program)
         const cell_playback_t& cell = pgc->cell_playback[c - 1];
         if (cell.block_type == BLOCK_TYPE_ANGLE_BLOCK && cell.block_mode != BLOCK_MODE_FIRST_CELL)
             continue;
+        ms += Milliseconds(cell.playback_time);
         if (cell.last_sector < cell.first_sector)
             continue;
         cells.push_back({cell.first_sector, cell.last_sector,
@@ -209,21 +212,6 @@ std::vector<Cell> ProgramCells(const pgc_t* pgc, int program)
                              : -1});
     }
     return cells;
-}
-
-long long CellsMs(const pgc_t* pgc, int program)
-{
-    long long ms = 0;
-    if (!pgc || !pgc->program_map || !pgc->cell_playback || program < 1 || program > pgc->nr_of_programs)
-        return 0;
-    const int first = pgc->program_map[program - 1];
-    const int end = program < pgc->nr_of_programs ? pgc->program_map[program] : pgc->nr_of_cells + 1;
-    for (int c = first; c < end && c >= 1 && c <= pgc->nr_of_cells; ++c) {
-        const cell_playback_t& cell = pgc->cell_playback[c - 1];
-        if (!(cell.block_type == BLOCK_TYPE_ANGLE_BLOCK && cell.block_mode != BLOCK_MODE_FIRST_CELL))
-            ms += Milliseconds(cell.playback_time);
-    }
-    return ms;
 }
 
 int AudioStreamId(const audio_attr_t& attr, int n)
@@ -377,13 +365,14 @@ std::unique_ptr<Disc> Disc::Open(const DiscPlace& place, DiscStatus& status, std
             if (pgcn < 1 || pgcn > set->vts_pgcit->nr_of_pgci_srp)
                 continue;
             const pgc_t* pgc = set->vts_pgcit->pgci_srp[pgcn - 1].pgc;
-            std::vector<Cell> cells = ProgramCells(pgc, pgn);
+            long long ms = 0;
+            std::vector<Cell> cells = ProgramCells(pgc, pgn, ms);
             if (cells.empty())
                 continue;
             if (!firstPgc)
                 firstPgc = pgc;
             title.chapterStartsMs.push_back(title.durationMs);
-            title.durationMs += CellsMs(pgc, pgn);
+            title.durationMs += ms;
             chapters.push_back(std::move(cells));
         }
         if (!firstPgc || title.durationMs < kShortestTitleMs)
@@ -451,7 +440,10 @@ std::vector<Cell> Disc::Cells(const DiscTitle& title, const DiscChoice& choice) 
 {
     if (!m_place.pieces.empty())
         return {{0, -1, -1}};  // all the packs; the reader finds the joins itself
-    const std::size_t index = std::size_t(&title - m_layout.titles.data());
+    // By the title's number: the title given may be a copy of the layout's.
+    const auto offered = std::find_if(m_layout.titles.begin(), m_layout.titles.end(),
+                                      [&](const DiscTitle& t) { return t.number == title.number; });
+    const std::size_t index = std::size_t(offered - m_layout.titles.begin());
     std::vector<Cell> cells;
     if (index >= m_cells.size())
         return cells;
