@@ -6,7 +6,7 @@
 // is a new field here, read where it is shown or used.
 
 #include "Margins.h"
-#include "media/source/disc/DiscLayout.h"
+#include "media/subtitles/SubtitleChoice.h"
 
 #include <cstdint>
 #include <string>
@@ -30,6 +30,7 @@ struct OutputLimits {
 struct Conversion {
     std::string source;  // the video, a UTF-8 path: a file, or a disc or part of one
     DiscChoice disc;     // for a disc: the title, chapters and sound track
+    SubtitleChoice subtitles;  // what is burnt into the picture
     std::string output;  // the file to write
     int screen = 1;      // 1 208 x 160, 2 320 x 200, 3 640 x 480; anything else loads no profile
     int quality = 2;     // 1 High, 3 Low, anything else Medium

@@ -8,10 +8,12 @@ QX_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-multimedia-dev libfontconfig-dev
   libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
-  libdvdread-dev
+  libdvdread-dev libuchardet-dev libass-dev
   libgtest-dev libgmock-dev
   # the fixtures and output checks, the windows' fonts
   ffmpeg fonts-dejavu-core fonts-liberation
+  # subtitles in every script: Chinese, Japanese and Korean letters
+  fonts-noto-cjk
   # the test discs: authored, imaged
   dvdauthor genisoimage
   # what is installed and packaged: desktop entry, metadata, man pages, the package

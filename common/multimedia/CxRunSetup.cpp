@@ -78,7 +78,7 @@ CxRunSetup CxSetUpRun(const media::Conversion& job, const std::function<void(CxR
         call(CxRunStep::SetSource,
              [&] {
                  return encoder->SetupSourceGroup(group, job.source.c_str(), job.source.c_str(),
-                                                  media::ChoiceText(job.disc).c_str());
+                                                  media::SourceChoiceText(job.disc, job.subtitles).c_str());
              }) &&
         call(CxRunStep::SetOutput, [&] { return encoder->SetOutputFile(job.output.c_str()); }) &&
         call(CxRunStep::LoadProfile,

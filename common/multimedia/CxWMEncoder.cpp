@@ -148,9 +148,9 @@ bool CxWMEncoder::AddSourceGroup(CxWMEncGroup* pGroup)
 }
 
 bool CxWMEncoder::SetupSourceGroup(CxWMEncGroup* pGroup, const char* pszVideoFile, const char* pszAudioFile,
-                                   const char* pszDiscChoice)
+                                   const char* pszSourceChoice)
 {
-    const std::u16string wszChoice = AnsiToWide(pszDiscChoice ? pszDiscChoice : "");
+    const std::u16string wszChoice = AnsiToWide(pszSourceChoice ? pszSourceChoice : "");
     if (!pGroup || !pszVideoFile || !*pszVideoFile)
         return false;
     if (!pszAudioFile || !*pszAudioFile)

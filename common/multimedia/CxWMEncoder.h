@@ -68,10 +68,11 @@ public:
 
     // Takes ownership of a calloc'ed record; false for null or a record already added.
     bool AddSourceGroup(CxWMEncGroup* pGroup);
-    // A null or empty audio path takes the video path. For a disc, pszDiscChoice names the
-    // title, chapters and sound track ("title=2;chapters=3-5;audio=1"; empty: the defaults).
+    // A null or empty audio path takes the video path. pszSourceChoice names a disc's title,
+    // chapters and sound track and the subtitles burnt in ("title=2;chapters=3-5;audio=1;
+    // subtitles=0", "subfile=/films/Film.srt"; empty: the defaults).
     bool SetupSourceGroup(CxWMEncGroup* pGroup, const char* pszVideoFile, const char* pszAudioFile,
-                          const char* pszDiscChoice = "");
+                          const char* pszSourceChoice = "");
     // An index past the end removes nothing and is not an error.
     bool RemoveSourceGroup(std::uint32_t nIndex, bool bRelease);
     bool ReleaseSourceGroup(CxWMEncGroup* pGroup);

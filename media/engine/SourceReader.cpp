@@ -90,7 +90,7 @@ bool SourceReader::Prepare(Failure& failure)
     AVFormatContext* fmt = m_videoInput->format;
     m_videoInput->videoIndex = m_videoInput->source.VideoIndex();
     AVStream* vs = m_videoInput->source.Video();
-    if (!OpenSourceDecoder(vs, m_videoDecoder, failure))
+    if (!OpenSourceDecoder(vs, m_videoDecoder, failure) || !PrepareSubtitles(failure))
         return false;
 
     if (m_settings.profile.audio && !sound.empty()) {
@@ -106,7 +106,8 @@ bool SourceReader::Prepare(Failure& failure)
     }
     for (auto& in : m_inputs)
         for (unsigned i = 0; i < in->format->nb_streams; ++i)
-            if (int(i) != in->videoIndex && int(i) != in->audioIndex)
+            if (int(i) != in->videoIndex && int(i) != in->audioIndex &&
+                !(in.get() == m_videoInput && m_burner && m_burner->Takes(in->format->streams[i])))
                 in->format->streams[i]->discard = AVDISCARD_ALL;
 
     // The output starts where the earliest stream we take starts.
@@ -180,6 +181,24 @@ bool SourceReader::Prepare(Failure& failure)
     if (source.num > 0 && source.den > 0 && av_q2d(source) <= 240 && av_cmp_q(source, m_frameRate) < 0)
         m_frameRate = source;
     av_reduce(&m_frameRate.num, &m_frameRate.den, m_frameRate.num, m_frameRate.den, 65535);
+
+    if (m_burner)
+        m_burner->SetLayout(subtitles::LayoutFor(vs->codecpar->width, vs->codecpar->height, vs->sample_aspect_ratio,
+                                                 m_rotation, m_crop, vp.width, vp.height, m_startTime));
+    return true;
+}
+
+bool SourceReader::PrepareSubtitles(Failure& failure)
+{
+    const disc::DiscSource* disc = m_videoInput->source.Disc();
+    const DiscTitle* title = disc ? disc->Title() : nullptr;
+    const SubtitlePlan plan = PlanSubtitles(m_settings.conversion.subtitles, title, disc ? disc->Choice().audio : -1);
+    std::string text;
+    m_burner = subtitles::Burner::ForPlan(plan, title, text);
+    if (!m_burner && !text.empty()) {
+        failure = {Fault::SourceUnreadable, text};
+        return false;
+    }
     return true;
 }
 
@@ -210,7 +229,6 @@ bool SourceReader::Decode(AVCodecContext* decoder, const AVPacket* packet, Item:
 {
     if (avcodec_send_packet(decoder, packet) < 0 && packet)
         return true;  // a damaged packet: skip it, as a player would
-    const std::int64_t offset = av_rescale_q(m_startTime, kMicroseconds, stream->time_base);
     for (;;) {
         FramePtr frame(av_frame_alloc());
         const int rc = avcodec_receive_frame(decoder, frame.get());
@@ -219,13 +237,59 @@ bool SourceReader::Decode(AVCodecContext* decoder, const AVPacket* packet, Item:
         if (rc < 0)
             return true;  // skip what cannot be decoded
         frame->pts = frame->best_effort_timestamp;
-        if (frame->pts != AV_NOPTS_VALUE)
-            frame->pts = Continuous(kind, stream, frame.get(), frame->pts - offset);
-        if (kind == Item::Video)
-            ++m_decodedPictures;
-        if (!m_run.decoded.Push({kind, std::move(frame)}))
+        if (kind == Item::Video && m_burner) {
+            m_held.push_back(std::move(frame));
+            if (!ReleaseHeld(false))
+                return false;
+        } else if (!Pass(std::move(frame), kind, stream)) {
+            return false;
+        }
+    }
+}
+
+bool SourceReader::ReleaseHeld(bool all)
+{
+    // About what a disc's multiplexer lets the pictures run ahead of their subtitles;
+    // a file's subtitles are all known, and no picture waits for them.
+    constexpr std::int64_t kAheadUs = 1200000;
+    constexpr std::size_t kMostHeld = 48;
+    const AVStream* vs = VideoStream();
+    while (!m_held.empty()) {
+        FramePtr& frame = m_held.front();
+        const std::int64_t t = frame->pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(frame->pts, vs->time_base, kMicroseconds);
+        if (!all && m_burner->StreamId() && m_held.size() < kMostHeld && t != AV_NOPTS_VALUE &&
+            (m_readUs == AV_NOPTS_VALUE || m_readUs < t + kAheadUs))
+            return true;
+        FramePtr out = std::move(frame);
+        m_held.pop_front();
+        if (t != AV_NOPTS_VALUE) {
+            if (out->width != m_burner->Layout().storedWidth || out->height != m_burner->Layout().storedHeight) {
+                const subtitles::BurnLayout was = m_burner->Layout();
+                const VideoProfile& vp = m_settings.profile.video;
+                m_burner->SetLayout(subtitles::LayoutFor(out->width, out->height, out->sample_aspect_ratio, m_rotation,
+                                                         m_crop, vp.width, vp.height, was.startUs));
+            }
+            if (!m_burner->Burn(out, t)) {
+                m_run.Fail(Fault::EncodeFailed, "Burning the subtitles in failed: out of memory.");
+                return false;
+            }
+        }
+        if (!Pass(std::move(out), Item::Video, vs))
             return false;
     }
+    return true;
+}
+
+// A decoded frame on to the filter stage, its time counted from the output's start.
+bool SourceReader::Pass(FramePtr frame, Item::Kind kind, const AVStream* stream)
+{
+    if (frame->pts != AV_NOPTS_VALUE) {
+        const std::int64_t offset = av_rescale_q(m_startTime, kMicroseconds, stream->time_base);
+        frame->pts = Continuous(kind, stream, frame.get(), frame->pts - offset);
+    }
+    if (kind == Item::Video)
+        ++m_decodedPictures;
+    return m_run.decoded.Push({kind, std::move(frame)});
 }
 
 void SourceReader::Run()
@@ -266,14 +330,18 @@ void SourceReader::Run()
         const AVStream* s = in->format->streams[packet->stream_index];
         if (packet->dts != AV_NOPTS_VALUE)
             in->nextTime = av_rescale_q(packet->dts, s->time_base, kMicroseconds);
-        if (in == m_videoInput && packet->stream_index == in->videoIndex)
+        if (in == m_videoInput && packet->dts != AV_NOPTS_VALUE)
+            m_readUs = std::max(m_readUs == AV_NOPTS_VALUE ? in->nextTime : m_readUs, in->nextTime);
+        if (in == m_videoInput && m_burner && m_burner->Takes(s))
+            m_burner->Feed(packet.get(), s->time_base);
+        else if (in == m_videoInput && packet->stream_index == in->videoIndex)
             ok = Decode(m_videoDecoder.get(), packet.get(), Item::Video, s);
         else if (in == m_audioInput && m_audioDecoder && packet->stream_index == in->audioIndex)
             ok = Decode(m_audioDecoder.get(), packet.get(), Item::Audio, s);
         av_packet_unref(packet.get());
     }
     if (ok && !m_run.StopRequested()) {
-        ok = Decode(m_videoDecoder.get(), nullptr, Item::Video, VideoStream());
+        ok = Decode(m_videoDecoder.get(), nullptr, Item::Video, VideoStream()) && (!m_burner || ReleaseHeld(true));
         if (ok && m_audioDecoder)
             ok = Decode(m_audioDecoder.get(), nullptr, Item::Audio, AudioStream());
     }

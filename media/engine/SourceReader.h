@@ -9,12 +9,14 @@
 #include "media/engine/Engine.h"
 #include "media/engine/RunControl.h"
 #include "media/source/MediaSource.h"
+#include "media/subtitles/SubtitleBurner.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
 }
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +75,11 @@ private:
     bool OpenInput(const std::string& path, bool soundOnly, Input*& out, Failure& failure);
     std::int64_t Continuous(Item::Kind kind, const AVStream* stream, const AVFrame* frame, std::int64_t pts);
     bool Decode(AVCodecContext* decoder, const AVPacket* packet, Item::Kind kind, const AVStream* stream);
+    bool Pass(FramePtr frame, Item::Kind kind, const AVStream* stream);
+    // Sets up the subtitles to burn in; false with the failure when the chosen ones cannot be.
+    bool PrepareSubtitles(Failure& failure);
+    // Passes on the held pictures whose subtitles have all been read (every one at the end).
+    bool ReleaseHeld(bool all);
 
     const EngineSettings& m_settings;
     RunStats& m_stats;  // the length is set by Prepare, the bytes read by the demux thread
@@ -89,8 +96,13 @@ private:
     int m_rotation = 0;
     bool m_lengthTrusted = false;
     bool m_cutShort = false;
+    std::unique_ptr<subtitles::Burner> m_burner;  // null: nothing burnt in
     // Demux thread only.
     Timeline m_timeline[2];  // video, sound
+    // A disc's subtitle is muxed after the pictures it shows on (they wait in the
+    // decoder's buffer): a picture waits here until its subtitle has been read.
+    std::deque<FramePtr> m_held;
+    std::int64_t m_readUs = AV_NOPTS_VALUE;  // how far the source has been read
     // Written by the demux thread, read by any.
     std::atomic<std::int64_t> m_decodedPictures{0};
     std::atomic<bool> m_reachedEnd{false};

@@ -19,6 +19,7 @@ extern "C" {
 #include "media/playback/SoundStream.h"
 #include "media/source/MediaSource.h"
 #include "media/source/VideoRotation.h"
+#include "media/subtitles/SubtitleBurner.h"
 
 #include <algorithm>
 #include <atomic>
@@ -35,7 +36,7 @@ constexpr std::int64_t kSecond = 1000000;
 
 class FilePlayback final : public Playback {
 public:
-    FilePlayback(std::string path, Notify notify, const DiscChoice& disc);
+    FilePlayback(std::string path, Notify notify, const DiscChoice& disc, const SubtitleChoice& subtitles);
     ~FilePlayback() override;
 
     MediaInfo Info() const override;
@@ -44,6 +45,7 @@ public:
     void SetSystemClock(bool on) override;
     void SetPlaying(bool playing) override;
     void SetFrameArea(int width, int height) override;
+    void SetPictureLayout(const Margins& crop, int frameWidth, int frameHeight) override;
     int Seek(std::int64_t targetUs) override;
     int Serial() const override;
     bool PosterShown() const override;
@@ -56,6 +58,7 @@ public:
 private:
     const std::string m_path;
     const DiscChoice m_disc;
+    const SubtitleChoice m_subtitles;
     const Notify m_notify;
 
     // Set up by the demux thread before Opened, read-only afterwards.
@@ -69,6 +72,13 @@ private:
     int m_rotation = 0;              // clockwise degrees that set the picture upright
     mutable std::mutex m_infoMutex;
     MediaInfo m_info;
+    // Made by Open; fed by the demux thread, drawn by the video thread.
+    std::unique_ptr<subtitles::Burner> m_burner;
+    std::mutex m_layoutMutex;
+    Margins m_crop;
+    int m_outputW = 0, m_outputH = 0;
+    subtitles::BurnLayout m_burnLayout;  // the picture's part, once opened
+    bool m_burnReady = false;
 
     PacketLanes m_lanes;
     PcmFifo m_fifo;
@@ -126,8 +136,15 @@ private:
             m_audioIndex = m_source.AudioIndex();
         if (m_videoIndex < 0 && m_audioIndex < 0)
             return false;
+        if (m_videoIndex >= 0) {
+            // Subtitles that cannot be drawn are left out of the preview; the options say why.
+            const disc::DiscSource* disc = m_source.Disc();
+            const DiscTitle* title = disc ? disc->Title() : nullptr;
+            m_burner = subtitles::Burner::ForPlan(
+                PlanSubtitles(m_subtitles, title, disc ? disc->Choice().audio : -1), title, error);
+        }
         for (unsigned i = 0; i < m_format->nb_streams; ++i)
-            if (int(i) != m_videoIndex && int(i) != m_audioIndex)
+            if (int(i) != m_videoIndex && int(i) != m_audioIndex && !(m_burner && m_burner->Takes(m_format->streams[i])))
                 m_format->streams[i]->discard = AVDISCARD_ALL;
 
         m_startUs = m_format->start_time != AV_NOPTS_VALUE ? m_format->start_time : 0;
@@ -158,9 +175,30 @@ private:
             in.audioRate = m_audioDecoder->sample_rate;
             in.audioChannels = m_audioDecoder->ch_layout.nb_channels;
         }
-        std::lock_guard lock(m_infoMutex);
-        m_info = in;
+        {
+            std::lock_guard lock(m_infoMutex);
+            m_info = in;
+        }
+        if (m_burner) {
+            const AVStream* s = m_format->streams[m_videoIndex];
+            std::lock_guard lock(m_layoutMutex);
+            m_burnLayout.storedWidth = s->codecpar->width;
+            m_burnLayout.storedHeight = s->codecpar->height;
+            m_burnLayout.sar = av_guess_sample_aspect_ratio(m_format, const_cast<AVStream*>(s), nullptr);
+            m_burnLayout.rotation = m_rotation;
+            m_burnLayout.startUs = m_startUs;
+            m_burnReady = true;
+            LayOutSubtitles();
+        }
         return true;
+    }
+
+    // Called with m_layoutMutex held.
+    void LayOutSubtitles()
+    {
+        const subtitles::BurnLayout& b = m_burnLayout;
+        m_burner->SetLayout(subtitles::LayoutFor(b.storedWidth, b.storedHeight, b.sar, b.rotation, m_crop, m_outputW,
+                                                 m_outputH, b.startUs));
     }
 
     // ---- demux ----
@@ -211,6 +249,8 @@ private:
             SeekRequest request;
             if (m_lanes.TakeSeek(request)) {
                 SeekFile(request);
+                if (m_burner)
+                    m_burner->Flush();
                 serial = request.serial;
                 m_lanes.Flush(serial, request.targetUs);
                 eof = false;
@@ -238,6 +278,9 @@ private:
                              : packet->stream_index == m_audioIndex ? PacketLanes::kAudio
                                                                   : -1;
             if (lane < 0) {
+                const AVStream* s = m_format->streams[packet->stream_index];
+                if (m_burner && m_burner->Takes(s))
+                    m_burner->Feed(packet.get(), s->time_base);
                 av_packet_unref(packet.get());
                 continue;
             }
@@ -290,6 +333,8 @@ private:
 
     void Show(FramePtr f, std::int64_t us, std::int64_t dur, VideoState& vs)
     {
+        if (m_burner && !m_burner->Burn(f, us + m_startUs))
+            return;
         VideoFrame out;
         out.image = vs.pictures.Convert(f.get(), m_format->streams[m_videoIndex]->sample_aspect_ratio, m_areaW, m_areaH,
                                         out.displayWidth, out.displayHeight, m_rotation);
@@ -489,8 +534,8 @@ private:
     }
 };
 
-FilePlayback::FilePlayback(std::string path, Notify notify, const DiscChoice& disc)
-    : m_path(std::move(path)), m_disc(disc), m_notify(std::move(notify))
+FilePlayback::FilePlayback(std::string path, Notify notify, const DiscChoice& disc, const SubtitleChoice& subtitles)
+    : m_path(std::move(path)), m_disc(disc), m_subtitles(subtitles), m_notify(std::move(notify))
 {
     QuietFFmpegLog();  // errors show as a black panel
     m_fifo.Reset(0);
@@ -567,6 +612,16 @@ void FilePlayback::SetFrameArea(int width, int height)
     m_areaH = height;
 }
 
+void FilePlayback::SetPictureLayout(const Margins& crop, int frameWidth, int frameHeight)
+{
+    std::lock_guard lock(m_layoutMutex);
+    m_crop = crop;
+    m_outputW = frameWidth;
+    m_outputH = frameHeight;
+    if (m_burnReady)
+        LayOutSubtitles();
+}
+
 int FilePlayback::Seek(std::int64_t targetUs)
 {
     const int serial = m_latestSerial + 1;
@@ -630,9 +685,10 @@ PcmFifo& FilePlayback::Sound()
     return m_fifo;
 }
 
-std::unique_ptr<Playback> OpenFilePlayback(std::string path, Playback::Notify notify, const DiscChoice& disc)
+std::unique_ptr<Playback> OpenFilePlayback(std::string path, Playback::Notify notify, const DiscChoice& disc,
+                                           const SubtitleChoice& subtitles)
 {
-    return std::make_unique<FilePlayback>(std::move(path), std::move(notify), disc);
+    return std::make_unique<FilePlayback>(std::move(path), std::move(notify), disc, subtitles);
 }
 
 }  // namespace media

@@ -2,12 +2,13 @@
 // Playback of a file on FFmpeg.
 
 #include "media/playback/Playback.h"
-#include "media/source/disc/DiscLayout.h"
+#include "media/subtitles/SubtitleChoice.h"
 
 namespace media {
 
 // Opens path (for a disc, the chosen title with its chosen sound) on the playback's own
-// threads; events follow.
-std::unique_ptr<Playback> OpenFilePlayback(std::string path, Playback::Notify notify, const DiscChoice& disc = {});
+// threads, with the chosen subtitles burnt in; events follow.
+std::unique_ptr<Playback> OpenFilePlayback(std::string path, Playback::Notify notify, const DiscChoice& disc = {},
+                                           const SubtitleChoice& subtitles = {});
 
 }  // namespace media

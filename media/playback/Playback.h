@@ -3,6 +3,7 @@
 // video decode, audio decode), joined by bounded queues. Pictures come out converted and
 // scaled for the panel; sound goes into a FIFO for the sound output. Made for each URL.
 
+#include "media/Margins.h"
 #include "media/playback/MediaClock.h"
 #include "media/playback/PcmFifo.h"
 
@@ -53,6 +54,9 @@ public:
     virtual void SetSystemClock(bool on) = 0;
     virtual void SetPlaying(bool playing) = 0;
     virtual void SetFrameArea(int width, int height) = 0;  // the largest picture the panel can show
+    // Where burnt-in subtitles go and how big: inside what the crop keeps (margins of the
+    // picture turned upright), sized for the output frame, as the conversion will draw them.
+    virtual void SetPictureLayout(const Margins& crop, int frameWidth, int frameHeight) = 0;
 
     virtual int Seek(std::int64_t targetUs) = 0;  // the serial that pictures of the new position carry
     virtual int Serial() const = 0;

@@ -1,5 +1,7 @@
 #include "MediaProbe.h"
 
+#include "media/subtitles/SubtitleText.h"
+
 #include "media/FrameFit.h"
 #include "media/source/MediaSource.h"
 #include "media/source/NextPicture.h"
@@ -69,8 +71,10 @@ bool ProbeSource(const std::string& path, SourceFacts* facts, const DiscChoice& 
                                          [&source] { return source.DeadlinePassed(); });
     if (!picture)
         return false;
-    if (facts)
+    if (facts) {
         *facts = FactsOf(source, picture.get());
+        facts->subtitleFiles = subtitles::SubtitlesBeside(path);
+    }
     return true;
 }
 

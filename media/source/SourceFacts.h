@@ -2,9 +2,10 @@
 // What the wizard learns of a source when page 1 looks into it, in plain values (no
 // FFmpeg), so that the program can hold them without the media module's headers.
 
-#include "media/source/disc/DiscLayout.h"
+#include "media/subtitles/SubtitleChoice.h"
 
 #include <string>
+#include <vector>
 
 namespace media {
 
@@ -19,6 +20,8 @@ struct SourceFacts {
     DiscLayout disc;
     DiscChoice discChoice;
     long long skippedPacks = 0;
+    // The subtitle files beside it, in name order.
+    std::vector<SubtitleFileFound> subtitleFiles;
     // When the probe fails: why, in a sentence the user can act on (empty: not a video).
     std::string problem;
 };

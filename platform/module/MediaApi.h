@@ -17,7 +17,7 @@
 
 namespace platform::module {
 
-inline constexpr int kApiVersion = 5;
+inline constexpr int kApiVersion = 6;
 
 struct Api {
     int version;
@@ -25,7 +25,7 @@ struct Api {
     HRESULT (*createEncoderObject)(REFCLSID clsid, REFIID riid, void** ppv);
     // media::OpenFilePlayback; deleted through its virtual destructor.
     media::Playback* (*openPlayback)(const std::string& path, media::Playback::Notify notify,
-                                     const media::DiscChoice& disc);
+                                     const media::DiscChoice& disc, const media::SubtitleChoice& subtitles);
     // media::ProbeSource.
     bool (*probeSource)(const std::string& path, media::SourceFacts* facts, const media::DiscChoice& disc);
     // media::DetectBlackBars.
@@ -36,6 +36,8 @@ struct Api {
     // media::OpenDeviceSound; deleted through its virtual destructor.
     media::SoundOutput* (*openSound)(int rate, int channels, media::PcmFifo& fifo, media::MediaClock& clock,
                                      media::SoundFormat& chosen, std::function<void()> onFailed);
+    // Reads a subtitle file as a conversion would: false with the reason when it cannot.
+    bool (*checkSubtitleFile)(const std::string& path, std::string& error);
     // Looks the sound devices up once, on the window's thread, before the first video.
     void (*warmSound)();
 };

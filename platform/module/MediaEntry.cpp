@@ -8,13 +8,22 @@
 #include "media/playback/FilePlayback.h"
 #include "media/source/BlackBars.h"
 #include "media/source/MediaProbe.h"
+#include "media/subtitles/SubtitleText.h"
 #include "platform/wmencoder/WMEncoder.h"
 
 namespace {
 
-media::Playback* OpenPlayback(const std::string& path, media::Playback::Notify notify, const media::DiscChoice& disc)
+media::Playback* OpenPlayback(const std::string& path, media::Playback::Notify notify, const media::DiscChoice& disc,
+                              const media::SubtitleChoice& subtitles)
 {
-    return media::OpenFilePlayback(path, std::move(notify), disc).release();  // the program owns it from here
+    // The program owns it from here.
+    return media::OpenFilePlayback(path, std::move(notify), disc, subtitles).release();
+}
+
+bool CheckSubtitleFile(const std::string& path, std::string& error)
+{
+    media::subtitles::SubtitleFile file;
+    return media::subtitles::ReadSubtitleFile(path, file, error);
 }
 
 media::SoundOutput* OpenSound(int rate, int channels, media::PcmFifo& fifo, media::MediaClock& clock,
@@ -31,6 +40,7 @@ const platform::module::Api kApi{
     &media::DetectBlackBars,
     &media::EstimateOutput,
     &OpenSound,
+    &CheckSubtitleFile,
     &media::WarmDeviceSound,
 };
 

@@ -128,10 +128,20 @@ media::OutputEstimate EstimateOutput(const media::Conversion& conversion, const 
 }
 
 std::unique_ptr<media::Playback> OpenPlayback(std::string path, media::Playback::Notify notify,
-                                             const media::DiscChoice& disc)
+                                             const media::DiscChoice& disc, const media::SubtitleChoice& subtitles)
 {
     const Api* api = TheLoader().Get();
-    return api ? std::unique_ptr<media::Playback>(api->openPlayback(path, std::move(notify), disc)) : nullptr;
+    return api ? std::unique_ptr<media::Playback>(api->openPlayback(path, std::move(notify), disc, subtitles)) : nullptr;
+}
+
+bool CheckSubtitleFile(const std::string& path, std::string& error)
+{
+    const Api* api = TheLoader().Get();
+    if (!api) {
+        error = "The media module cannot be loaded.";
+        return false;
+    }
+    return api->checkSubtitleFile(path, error);
 }
 
 std::unique_ptr<media::SoundOutput> OpenSound(int rate, int channels, media::PcmFifo& fifo, media::MediaClock& clock,

@@ -42,7 +42,11 @@ media::OutputEstimate EstimateOutput(const media::Conversion& conversion, const 
 
 // media::OpenFilePlayback, through the module: null without it.
 std::unique_ptr<media::Playback> OpenPlayback(std::string path, media::Playback::Notify notify,
-                                             const media::DiscChoice& disc = {});
+                                             const media::DiscChoice& disc = {},
+                                             const media::SubtitleChoice& subtitles = {});
+
+// Reads a subtitle file as a conversion would, through the module: false with the reason.
+bool CheckSubtitleFile(const std::string& path, std::string& error);
 
 // media::OpenDeviceSound, through the module: null without it.
 std::unique_ptr<media::SoundOutput> OpenSound(int rate, int channels, media::PcmFifo& fifo, media::MediaClock& clock,

@@ -59,10 +59,12 @@ TWindowsMediaPlayer::~TWindowsMediaPlayer()
 
 // ---- URL ----
 
-void TWindowsMediaPlayer::SetSource(const QString& path, const media::DiscChoice& disc)
+void TWindowsMediaPlayer::SetSource(const QString& path, const media::DiscChoice& disc,
+                                    const media::SubtitleChoice& subtitles)
 {
     m_url = path;
     m_disc = disc;
+    m_subtitles = subtitles;
     Close();
     if (path.isEmpty()) {
         SetState(PlayState::Closed);
@@ -95,7 +97,7 @@ void TWindowsMediaPlayer::Open(const QString& url)
             Qt::QueuedConnection);
     };
     m_wantPlay = true;  // autoStart
-    m_playback = module::OpenPlayback(QFile::encodeName(path).toStdString(), notify, m_disc);
+    m_playback = module::OpenPlayback(QFile::encodeName(path).toStdString(), notify, m_disc, m_subtitles);
     if (!m_playback) {  // no media module: nothing can be played
         SetState(PlayState::Failed);
         update();
@@ -103,6 +105,7 @@ void TWindowsMediaPlayer::Open(const QString& url)
     }
     const QRect area = VideoArea();
     m_playback->SetFrameArea(area.width(), area.height());
+    PushPictureLayout();
     SetState(PlayState::Opening);
     update();
 }
@@ -470,7 +473,23 @@ void TWindowsMediaPlayer::SetCrop(const QMargins& margins)
     if (crop == m_crop)
         return;
     m_crop = crop;
+    PushPictureLayout();
     update(VideoArea());
+}
+
+void TWindowsMediaPlayer::SetScreenFrame(const QSize& frame)
+{
+    if (frame == m_screenFrame)
+        return;
+    m_screenFrame = frame;
+    PushPictureLayout();
+}
+
+void TWindowsMediaPlayer::PushPictureLayout()
+{
+    if (m_playback)
+        m_playback->SetPictureLayout({m_crop.left(), m_crop.top(), m_crop.right(), m_crop.bottom()},
+                                     m_screenFrame.width(), m_screenFrame.height());
 }
 
 bool TWindowsMediaPlayer::CropLeavesNoPicture() const

@@ -6,7 +6,7 @@
 // to the default device (in the media module) and is the master clock; video alone runs
 // on the system clock.
 
-#include "media/source/disc/DiscLayout.h"
+#include "media/subtitles/SubtitleChoice.h"
 
 #include <QImage>
 #include <QMargins>
@@ -44,8 +44,9 @@ public:
 
     QString URL() const { return m_url; }
     void SetURL(const QString& url);
-    // A disc or part of one, playing the chosen title with its chosen sound.
-    void SetSource(const QString& path, const media::DiscChoice& disc);
+    // A disc or part of one, playing the chosen title with its chosen sound; any source with
+    // the chosen subtitles burnt in, as the conversion will.
+    void SetSource(const QString& path, const media::DiscChoice& disc, const media::SubtitleChoice& subtitles = {});
     QString uiMode() const { return m_uiMode; }
     void SetUiMode(const QString& mode);  // "full": picture and transport controls; "none": picture only
     int Volume() const { return m_volume; }
@@ -70,6 +71,8 @@ public:
     // Margins that leave less than 16 x 16 pixels dim it all and say so.
     void SetCrop(const QMargins& margins);
     QMargins Crop() const { return m_crop; }
+    // The output frame burnt-in subtitles are sized for (the chosen screen); empty: the source's.
+    void SetScreenFrame(const QSize& frame);
     // Where the part that is kept lies in the panel; empty without a picture or a crop.
     QRect KeptRect() const;
     bool CropLeavesNoPicture() const;
@@ -137,6 +140,10 @@ private:
     TransportBar* m_bar = nullptr;
     bool m_focusShown = false;  // the keyboard brought the focus: the frame shows it
     QMargins m_crop;
+    QSize m_screenFrame;
+    media::SubtitleChoice m_subtitles;
+
+    void PushPictureLayout();
 };
 
 }  // namespace platform

@@ -98,23 +98,29 @@ HRESULT Hand(Object* object, I** out)
 template <typename Interface>
 class Source : public ComObject<Interface> {
 public:
-    // The stream configuration of a disc names its title, chapters and sound track.
+    // The stream configuration names a disc's title, chapters and sound track, and the
+    // subtitles burnt in.
     HRESULT SetInput(const OLECHAR* input, const OLECHAR*, const OLECHAR* streamConfig) override
     {
         media::DiscChoice disc;
-        if (!input || !*input || (streamConfig && !media::ParseChoice(FromWide(streamConfig), disc)))
+        media::SubtitleChoice subtitles;
+        if (!input || !*input ||
+            (streamConfig && !media::ParseSourceChoice(FromWide(streamConfig), disc, subtitles)))
             return E_INVALIDARG;
         m_input = FromWide(input);
         m_disc = disc;
+        m_subtitles = subtitles;
         return S_OK;
     }
     HRESULT get_Input(BSTR* input) override { return ReturnString(m_input, input); }
     const std::string& Input() const { return m_input; }
     const media::DiscChoice& Disc() const { return m_disc; }
+    const media::SubtitleChoice& Subtitles() const { return m_subtitles; }
 
 private:
     std::string m_input;
     media::DiscChoice m_disc;
+    media::SubtitleChoice m_subtitles;
 };
 
 class VideoSource final : public Source<IWMEncVideoSource2> {
@@ -403,6 +409,7 @@ public:
         media::Conversion conversion;
         conversion.source = group.m_video->Input();
         conversion.disc = group.m_video->Disc();
+        conversion.subtitles = group.m_video->Subtitles();
         conversion.output = m_file->m_path;
         conversion.crop = group.m_video->Margins();
         conversion.limits = {m_file->m_maxBytes, m_file->m_maxMs};

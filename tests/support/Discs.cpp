@@ -15,8 +15,8 @@ namespace qxtest {
 namespace {
 
 // What make-discs.sh always makes; vcd needs vcdimager and may be left out.
-const char* const kDiscs[] = {"two-titles", "pieces",        "big",           "surround",  "iso",     "vob-only",
-                              "pieces-vob-only", "bad-ifo", "missing-piece", "scrambled", "no-title"};
+const char* const kDiscs[] = {"two-titles", "subtitles", "pieces",        "big",       "surround", "iso",
+                              "vob-only",   "pieces-vob-only", "bad-ifo", "missing-piece", "scrambled", "no-title"};
 
 std::string Env(const char* name)
 {

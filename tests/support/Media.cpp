@@ -196,12 +196,21 @@ double Rms(const Sound& sound)
 
 QImage FirstPicture(const std::string& path)
 {
+    return PictureAt(path, 0);
+}
+
+QImage PictureAt(const std::string& path, double seconds)
+{
     const QJsonObject video = StreamOf(Probe(path), "video");
     const int w = video["width"].toInt(), h = video["height"].toInt();
     if (w <= 0 || h <= 0)
         return {};
-    const Run r = Exec("ffmpeg", {"-nostdin", "-v", "error", "-i", QString::fromStdString(path), "-frames:v", "1",
-                                  "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    QStringList args{"-nostdin", "-v", "error"};
+    if (seconds > 0)
+        args << "-ss" << QString::number(seconds, 'f', 3);
+    args << "-i" << QString::fromStdString(path) << "-frames:v" << "1" << "-f" << "rawvideo" << "-pix_fmt" << "rgb24"
+         << "-";
+    const Run r = Exec("ffmpeg", args);
     if (r.exitCode != 0 || r.out.size() != qsizetype(w) * h * 3)
         return {};
     return QImage(reinterpret_cast<const uchar*>(r.out.constData()), w, h, w * 3, QImage::Format_RGB888).copy();

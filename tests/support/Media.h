@@ -55,6 +55,8 @@ double Rms(const Sound& sound);
 
 // The first picture of a file as the ffmpeg command decodes it, RGB; null when it cannot.
 QImage FirstPicture(const std::string& path);
+// The picture shown at seconds, as the ffmpeg command decodes it, RGB; null when it cannot.
+QImage PictureAt(const std::string& path, double seconds);
 
 // The box around what is not black in a picture.
 QRect LitArea(const QImage& picture);

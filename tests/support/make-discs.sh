@@ -166,6 +166,31 @@ EOF
   finish two-titles
 fi
 
+# ---- subtitles: a 20 s title with English and French sound and subtitle tracks drawn
+# as pictures of known colours and place: English at 2-4 s and a forced English line at
+# 12-14 s, French at 6-8 s. Each is a yellow bar with a blue core (360 x 40 at 180,480 on
+# the 720 x 576 picture) on a clear ground.
+if begin subtitles; then
+  clip "$work/subs.mpg" 20 "440 880"
+  run "drawing the subtitle picture" ffmpeg -nostdin -v error -f lavfi \
+    -i "color=c=yellow:s=360x40,format=rgba,drawbox=x=20:y=10:w=320:h=20:c=blue:t=fill,pad=400:80:20:20:color=black@0" \
+    -frames:v 1 -y "$work/bar.png"
+  spu() {  # spu START END [force]
+    echo "<spu start='$1' end='$2' image='$work/bar.png' xoffset='160' yoffset='460' ${3:+force='yes'}/>"
+  }
+  printf '<subpictures format="PAL"><stream>%s %s</stream></subpictures>\n' \
+    "$(spu 00:00:02.00 00:00:04.00)" "$(spu 00:00:12.00 00:00:14.00 force)" >"$work/subs-en.xml"
+  printf '<subpictures format="PAL"><stream>%s</stream></subpictures>\n' "$(spu 00:00:06.00 00:00:08.00)" >"$work/subs-fr.xml"
+  step="adding the English subtitles"
+  spumux -s 0 "$work/subs-en.xml" <"$work/subs.mpg" >"$work/subs-en.mpg" 2>"$log" || fail "$step"
+  step="adding the French subtitles"
+  spumux -s 1 "$work/subs-fr.xml" <"$work/subs-en.mpg" >"$work/subs-both.mpg" 2>"$log" || fail "$step"
+  author subtitles "<audio lang='en'/> <audio lang='fr'/> <subpicture lang='en'/> <subpicture lang='fr'/>" \
+    "<pgc><vob file='$work/subs-both.mpg'/></pgc>"
+  rm -f "$work"/subs*.mpg
+  finish subtitles
+fi
+
 # ---- pieces: one title of three separately muxed streams, so the timestamps start
 # again at each cell, as on discs edited from several recordings.
 if begin pieces; then
@@ -364,7 +389,7 @@ if begin vcd; then
 fi
 
 step="writing the summary"
-for disc in two-titles pieces big surround iso vob-only pieces-vob-only bad-ifo missing-piece scrambled no-title vcd; do
+for disc in two-titles subtitles pieces big surround iso vob-only pieces-vob-only bad-ifo missing-piece scrambled no-title vcd; do
   [ -d "$out/$disc" ] || continue
   case "$made" in *" $disc "*) how=made ;; *) how=kept ;; esac
   files=$(cd "$out/$disc" && find . -type f -printf '%P %s\n' | sort \

@@ -8,6 +8,7 @@
 #include "media/source/BlackBars.h"
 #include "media/source/MediaProbe.h"
 #include "media/source/disc/DiscSource.h"
+#include "media/subtitles/SubtitleText.h"
 #include "platform/wmencoder/WMEncoder.h"
 
 #include <atomic>
@@ -38,6 +39,8 @@ struct Options {
     media::DiscChoice disc;
     std::string audioLanguage;  // --audio fr: the title's first track in it
     bool discOptions = false;
+    media::SubtitleChoice subtitles;
+    std::string subtitleLanguage;  // --subtitles fr: the disc's track or the file beside in it
 };
 
 [[noreturn]] void Usage(const char* problem)
@@ -48,11 +51,16 @@ struct Options {
                  "usage: qxconvert SOURCE OUTPUT [--screen standard|wide|vga] [--quality high|medium|low]\n"
                  "                 [--crop LEFT,TOP,RIGHT,BOTTOM|auto] [--max-size KB] [--max-minutes N]\n"
                  "                 [--title N] [--chapters A[-B]] [--audio N|LANGUAGE]\n"
+                 "                 [--subtitles N|LANGUAGE|FILE|off] [--forced-subtitles on|off]\n"
                  "       qxconvert SOURCE [OUTPUT] --estimate [the same options]\n"
                  "       qxconvert SOURCE --list\n"
                  "A SOURCE may be a video file or a disc: its folder or VIDEO_TS, an .IFO or .VOB of it,\n"
                  "an .iso image or a drive. --list prints the disc's titles with their chapters and\n"
-                 "tracks; the main (longest) title and the sound in your language are the defaults.\n");
+                 "tracks, and the subtitle files beside a source; the main (longest) title and the sound\n"
+                 "in your language are the defaults. --subtitles burns a disc's subtitle track (its\n"
+                 "number or language) or a subtitle file (.srt, .ass, .ssa, .vtt) into the picture; a\n"
+                 "disc's forced subtitles in the sound's language are burnt in unless\n"
+                 "--forced-subtitles off.\n");
     std::exit(2);
 }
 
@@ -133,6 +141,27 @@ Options Parse(int argc, char** argv)
             else
                 Usage("--audio takes a track number (1 to 8) or a language as the disc gives it (fr)");
             o.discOptions = true;
+        } else if (arg == "--subtitles") {
+            const std::string v = value();
+            long long n = 0;
+            o.subtitles.discTrack = -1;
+            o.subtitles.file.clear();
+            o.subtitleLanguage.clear();
+            if (v == "off")
+                continue;
+            if (ParseInt(v.c_str(), n) && n >= 1 && n <= 32)
+                o.subtitles.discTrack = int(n - 1);
+            else if (v.size() == 2 && std::isalpha((unsigned char)v[0]) && std::isalpha((unsigned char)v[1]))
+                o.subtitleLanguage = {char(std::tolower((unsigned char)v[0])), char(std::tolower((unsigned char)v[1]))};
+            else if (media::subtitles::IsSubtitleFile(v) || ::access(v.c_str(), F_OK) == 0)
+                o.subtitles.file = v;
+            else
+                Usage("--subtitles takes a track number (1 to 32), a language (fr), a subtitle file or off");
+        } else if (arg == "--forced-subtitles") {
+            const std::string v = value();
+            if (v != "on" && v != "off")
+                Usage("--forced-subtitles is on or off");
+            o.subtitles.forced = v == "on";
         } else if (arg == "-h" || arg == "--help") {
             Usage(nullptr);
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
@@ -211,6 +240,59 @@ int PrintDisc(const media::SourceFacts& facts)
     return 0;
 }
 
+int PrintSubtitleFiles(const std::vector<media::SubtitleFileFound>& files)
+{
+    if (files.empty())
+        std::printf("No subtitle files beside the source.\n");
+    for (std::size_t i = 0; i < files.size(); ++i)
+        std::printf("Subtitle file: %s [%s]\n", files[i].path.c_str(),
+                    files[i].language.empty() ? "-" : files[i].language.c_str());
+    return 0;
+}
+
+// Settles --subtitles against what the source has and says what will be burnt in; the
+// exit code when the choice cannot be met, else 0. A subtitle file that cannot be read is
+// left out with the reason, and the video converted without it.
+int ChooseSubtitles(Options& o, const media::DiscTitle* title, const std::vector<media::SubtitleFileFound>& beside)
+{
+    media::SubtitleChoice& s = o.subtitles;
+    if (s.discTrack >= 0 && !title) {
+        std::fprintf(stderr, "qxconvert: --subtitles %d is a disc's subtitle track; give a file for other sources\n",
+                     s.discTrack + 1);
+        return 1;
+    }
+    if (s.discTrack >= 0 && s.discTrack >= int(title->subtitles.size())) {
+        std::fprintf(stderr, "qxconvert: title %d has %zu subtitle tracks (see --list)\n", title->number,
+                     title->subtitles.size());
+        return 1;
+    }
+    if (!o.subtitleLanguage.empty()) {
+        if (title)
+            for (std::size_t i = 0; i < title->subtitles.size() && s.discTrack < 0; ++i)
+                if (title->subtitles[i].language == o.subtitleLanguage && !title->subtitles[i].forced)
+                    s.discTrack = int(i);
+        for (std::size_t i = 0; i < beside.size() && s.discTrack < 0 && s.file.empty(); ++i)
+            if (beside[i].language == o.subtitleLanguage)
+                s.file = beside[i].path;
+        if (s.discTrack < 0 && s.file.empty()) {
+            std::fprintf(stderr, "qxconvert: no subtitles in \"%s\" (see --list)\n", o.subtitleLanguage.c_str());
+            return 1;
+        }
+    }
+    if (!s.file.empty()) {
+        media::subtitles::SubtitleFile file;
+        std::string error;
+        if (!media::subtitles::ReadSubtitleFile(s.file, file, error)) {
+            std::fprintf(stderr, "qxconvert: %s The video is converted without subtitles.\n", error.c_str());
+            s.file.clear();
+        }
+    }
+    const media::SubtitlePlan plan = media::PlanSubtitles(s, title, o.disc.audio);
+    if (plan.kind != media::SubtitlePlan::Kind::None)
+        std::printf("Subtitles: %s\n", media::PlanText(plan, title).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -222,20 +304,26 @@ int main(int argc, char** argv)
 
     Options o = options;
     media::disc::DiscPlace place;
-    if (o.list || o.discOptions || media::disc::FindDisc(o.source, place)) {
-        media::SourceFacts facts;
+    const bool isDisc = media::disc::FindDisc(o.source, place);
+    const std::vector<media::SubtitleFileFound> beside = media::subtitles::SubtitlesBeside(o.source);
+    media::SourceFacts facts;
+    const media::DiscTitle* title = nullptr;
+    if (o.list && !isDisc)
+        return PrintSubtitleFiles(beside);
+    if (o.list || o.discOptions || isDisc) {
         const bool read = media::ProbeSource(o.source, &facts, o.disc);
         if (!read || !facts.isDisc) {
             std::fprintf(stderr, "qxconvert: %s\n",
                          !facts.problem.empty() ? facts.problem.c_str()
                          : !read                ? "the source cannot be read as a video or a disc"
-                         : o.list               ? "the source is not a disc: --list is for discs"
                                                 : "--title, --chapters and --audio are for discs");
             return 1;
         }
-        if (o.list)
-            return PrintDisc(facts);
-        const media::DiscTitle* title = facts.disc.Title(facts.discChoice.title);
+        if (o.list) {
+            PrintDisc(facts);
+            return PrintSubtitleFiles(beside);
+        }
+        title = facts.disc.Title(facts.discChoice.title);
         if (o.disc.title > 0 && facts.discChoice.title != o.disc.title) {
             std::fprintf(stderr, "qxconvert: the disc has no title %d to offer (see --list)\n", o.disc.title);
             return 1;
@@ -269,7 +357,10 @@ int main(int argc, char** argv)
                         chosen.audio < 0 || chosen.audio >= int(title->audio.size())
                             ? ""
                             : (", sound: " + media::TrackName(title->audio[std::size_t(chosen.audio)])).c_str());
+        o.disc.audio = chosen.audio;
     }
+    if (const int rc = ChooseSubtitles(o, title, beside))
+        return rc;
     if (o.cropAuto) {
         media::Margins bars;
         std::string error;
@@ -283,6 +374,7 @@ int main(int argc, char** argv)
     media::Conversion conversion;
     conversion.source = o.source;
     conversion.disc = o.disc;
+    conversion.subtitles = o.subtitles;
     conversion.output = o.output;
     conversion.screen = o.screen;
     conversion.quality = o.quality;
