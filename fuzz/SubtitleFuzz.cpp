@@ -1,6 +1,7 @@
 #include "SubtitleFuzz.h"
 
 #include "FuzzCheck.h"
+#include "media/ffmpeg/AvError.h"
 #include "media/subtitles/SubtitleText.h"
 
 #include <string>
@@ -26,6 +27,7 @@ bool SameFile(const SubtitleFile& a, const SubtitleFile& b)
 
 int QxFuzzSubtitle(const std::uint8_t* data, std::size_t size)
 {
+    media::QuietFFmpegLog();  // FFmpeg's readers complain of every damaged line
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
     const std::string encoding = DetectEncoding(bytes);

@@ -183,8 +183,9 @@ bool SourceReader::Prepare(Failure& failure)
     av_reduce(&m_frameRate.num, &m_frameRate.den, m_frameRate.num, m_frameRate.den, 65535);
 
     if (m_burner)
-        m_burner->SetLayout(subtitles::LayoutFor(vs->codecpar->width, vs->codecpar->height, vs->sample_aspect_ratio,
-                                                 m_rotation, m_crop, vp.width, vp.height, m_startTime));
+        m_burner->SetLayout(subtitles::LayoutFor(vs->codecpar->width, vs->codecpar->height,
+                                                 av_guess_sample_aspect_ratio(fmt, vs, nullptr), m_rotation, m_crop,
+                                                 vp.width, vp.height, m_startTime));
     return true;
 }
 
@@ -266,8 +267,9 @@ bool SourceReader::ReleaseHeld(bool all)
             if (out->width != m_burner->Layout().storedWidth || out->height != m_burner->Layout().storedHeight) {
                 const subtitles::BurnLayout was = m_burner->Layout();
                 const VideoProfile& vp = m_settings.profile.video;
-                m_burner->SetLayout(subtitles::LayoutFor(out->width, out->height, out->sample_aspect_ratio, m_rotation,
-                                                         m_crop, vp.width, vp.height, was.startUs));
+                m_burner->SetLayout(subtitles::LayoutFor(out->width, out->height,
+                                                         out->sample_aspect_ratio.num > 0 ? out->sample_aspect_ratio : was.sar,
+                                                         m_rotation, m_crop, vp.width, vp.height, was.startUs));
             }
             if (!m_burner->Burn(out, t)) {
                 m_run.Fail(Fault::EncodeFailed, "Burning the subtitles in failed: out of memory.");

@@ -1,8 +1,6 @@
 #include "SubtitleText.h"
 
-#include "media/ffmpeg/AvError.h"
 #include "media/ffmpeg/AvPointers.h"
-#include "media/source/FileSource.h"
 
 extern "C" {
 #include <libavutil/avutil.h>
@@ -445,13 +443,44 @@ std::string WithoutStyleBlocks(std::string_view vtt)
     return kept;
 }
 
+int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
+{
+    return AVERROR(EPERM);
+}
+
+// The text opened by that reader from memory; no other file is ever opened.
+int OpenText(Memory& memory, const AVInputFormat* format, IoContextPtr& io, InputPtr& input)
+{
+    constexpr int kBuffer = 64 * 1024;
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBuffer));
+    if (!buffer)
+        return AVERROR(ENOMEM);
+    io.reset(avio_alloc_context(buffer, kBuffer, 0, &memory, ReadMemory, nullptr, SeekMemory));
+    if (!io) {
+        av_free(buffer);
+        return AVERROR(ENOMEM);
+    }
+    AVFormatContext* context = avformat_alloc_context();
+    if (!context)
+        return AVERROR(ENOMEM);
+    context->pb = io.get();
+    context->flags |= AVFMT_FLAG_CUSTOM_IO;
+    context->io_open = RefuseNestedOpen;
+    // FFmpeg frees the context when opening fails; the I/O is ours.
+    const int rc = avformat_open_input(&context, "", format, nullptr);
+    if (rc < 0)
+        return rc;
+    input.reset(context);
+    return 0;
+}
+
 Outcome ReadEvents(std::string_view utf8, const AVInputFormat* format, SubtitleFile& out)
 {
     const std::string vtt = std::string_view(format->name) == "webvtt" ? WithoutStyleBlocks(utf8) : std::string();
     Memory memory{vtt.empty() ? utf8 : std::string_view(vtt)};
     IoContextPtr io;
     InputPtr input;  // reads through io: closed first
-    if (OpenOwnInput(&memory, ReadMemory, SeekMemory, "", format, {nullptr, nullptr}, io, input) < 0)
+    if (OpenText(memory, format, io, input) < 0)
         return Outcome::NotSubtitles;
     const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_SUBTITLE, -1, -1, nullptr, 0);
     if (index < 0)
@@ -589,7 +618,6 @@ bool ParseSubtitleBytes(std::string_view bytes, const std::string& name, Subtitl
     if (utf8.find_first_not_of(" \t\r\n\f\v") == std::string::npos)
         return Fail(name, "is empty.", error);
 
-    QuietFFmpegLog();
     // The reader the extension names; where that finds nothing (an .ass file saved as
     // .srt, or a name without a known extension), the one FFmpeg finds the text to be in.
     const AVInputFormat* byName = FormatByExtension(name);

@@ -3,9 +3,9 @@
 // found from their bytes, turned into UTF-8, read by FFmpeg's subtitle readers into the
 // lines libass draws; and the files a source has beside it.
 
-#include <cstddef>
 #include "media/subtitles/SubtitleChoice.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>

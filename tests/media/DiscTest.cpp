@@ -505,8 +505,8 @@ TEST(DiscConversion, ALoneVobIsAPlainFile)
     qxtest::ScratchDir dir;
     const std::string vob = DiscPath("pieces-vob-only/VTS_01_1.VOB");
     qxtest::ProgramRun run = Convert({vob, "--list"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("not a disc"), std::string::npos) << run.err;
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("not a disc"), std::string::npos) << run.out;
     run = Convert({vob, dir.Path("out.wmv")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_GT(qxtest::Duration(qxtest::Probe(dir.Path("out.wmv"))), 8);

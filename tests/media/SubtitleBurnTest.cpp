@@ -3,6 +3,7 @@
 // subtitle files drawn with the right letters whatever their encoding, and whole
 // conversions that carry them readable onto each screen.
 #include "media/Conversion.h"
+#include "media/ffmpeg/AvError.h"
 #include "media/source/MediaProbe.h"
 #include "media/source/MediaSource.h"
 #include "media/subtitles/Overlay.h"
@@ -284,6 +285,7 @@ TEST(DiscSubtitles, KeptInsideTheCropAndDrawnLargerForTheSmallScreen)
 
 TEST(DiscSubtitles, DamagedPacketsAreSkipped)
 {
+    media::QuietFFmpegLog();  // each one would be reported
     DiscSubtitle track;
     track.streamId = 0x20;
     std::string error;
@@ -482,6 +484,19 @@ TEST(SubtitleConversion, ASubtitleFileOnEachScreenAndABadOneLeftOut)
         EXPECT_GE(lit.height(), 8);
         EXPECT_TRUE(qxtest::LitArea(qxtest::PictureAt(dir.Path("out.wmv"), 3.5)).isEmpty());
     }
+    // The files beside a source are listed, and taken by their language.
+    QFile::copy(QString::fromStdString(clip), QString::fromStdString(dir.Path("clip.mp4")));
+    QFile::copy(QString::fromStdString(srt), QString::fromStdString(dir.Path("clip.ru.srt")));
+    qxtest::ProgramRun list = Convert({dir.Path("clip.mp4"), "--list"});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_NE(list.out.find("Subtitle file: " + dir.Path("clip.ru.srt") + " [ru]"), std::string::npos) << list.out;
+    list = Convert({dir.Path("clip.mp4"), dir.Path("ru.wmv"), "--subtitles", "ru"});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_NE(list.out.find("Subtitles: clip.ru.srt"), std::string::npos) << list.out;
+    list = Convert({dir.Path("clip.mp4"), dir.Path("de.wmv"), "--subtitles", "de"});
+    EXPECT_EQ(list.exitCode, 1);
+    EXPECT_NE(list.err.find("no subtitles in \"de\""), std::string::npos) << list.err;
+
     // A subtitle file that is no text: said, and the video converted without it.
     const std::string bad = dir.Path("bad.srt");
     QFile f(QString::fromStdString(bad));

@@ -308,8 +308,10 @@ int main(int argc, char** argv)
     const std::vector<media::SubtitleFileFound> beside = media::subtitles::SubtitlesBeside(o.source);
     media::SourceFacts facts;
     const media::DiscTitle* title = nullptr;
-    if (o.list && !isDisc)
+    if (o.list && !isDisc) {
+        std::printf("The source is a video file, not a disc.\n");
         return PrintSubtitleFiles(beside);
+    }
     if (o.list || o.discOptions || isDisc) {
         const bool read = media::ProbeSource(o.source, &facts, o.disc);
         if (!read || !facts.isDisc) {
