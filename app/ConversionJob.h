@@ -25,6 +25,13 @@ struct ConversionJob {
     std::int32_t discFirstChapter;
     std::int32_t discLastChapter;
     std::int32_t discAudio;               // the sound track's index + 1
+    // The subtitles burnt in: a subtitle file, else a disc's track (index + 1; 0 none),
+    // only its forced pictures when subtitleForcedOnly; the disc's forced subtitles in the
+    // sound's language are burnt in unless forcedSubtitlesOff.
+    char subtitleFile[platform::MAX_PATH];
+    std::int32_t subtitleTrack;
+    std::int32_t subtitleForcedOnly;
+    std::int32_t forcedSubtitlesOff;
 };
 
 static_assert(std::is_trivial_v<ConversionJob> && std::is_standard_layout_v<ConversionJob>,
@@ -37,3 +44,8 @@ media::Conversion ConversionOf(const ConversionJob& job);
 // The disc choice the job holds, and the job holding one.
 media::DiscChoice DiscChoiceOf(const ConversionJob& job);
 void StoreDiscChoice(ConversionJob& job, const media::DiscChoice& choice);
+
+// The subtitle choice the job holds, and the job holding one; false when the file's path
+// is too long for the job (nothing is changed then).
+media::SubtitleChoice SubtitleChoiceOf(const ConversionJob& job);
+bool StoreSubtitleChoice(ConversionJob& job, const media::SubtitleChoice& choice);

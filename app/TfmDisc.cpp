@@ -2,6 +2,7 @@
 
 #include "DesignControls.h"
 #include "Skins.h"
+#include "TfmSubtitles.h"
 #include "skin/SuiScreen.h"
 #include "skin/ThemeManager.h"
 #include "skin/TsuiForm.h"
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr int kMaxSoundTracks = 8;  // what a disc can hold
+constexpr int kRow = 21;            // a radio button's height in the tallest look
 
 QString Clock(long long ms)
 {
@@ -26,22 +28,24 @@ QString Clock(long long ms)
 
 }  // namespace
 
-TfmDisc::TfmDisc(QWidget* owner, const media::DiscLayout& layout, const media::DiscChoice& choice)
-    : QDialog(owner), m_layout(layout), m_choice(choice)
+TfmDisc::TfmDisc(QWidget* owner, const media::DiscLayout& layout, const media::DiscChoice& choice,
+                 const media::SubtitleChoice& subtitles, const std::vector<media::SubtitleFileFound>& files,
+                 const QString& startDir)
+    : QDialog(owner), m_layout(layout), m_choice(choice), m_subtitles(subtitles), m_files(files), m_startDir(startDir)
 {
     setObjectName("fmDisc");
-    setWindowTitle("Title and Sound of the Disc");
+    setWindowTitle("Title, Sound and Subtitles of the Disc");
     setFont(QFont("MS Sans Serif", 8));
     // The sound group holds as many tracks as the disc's titles have, at most eight.
     std::size_t tracks = 1;
     for (const media::DiscTitle& t : m_layout.titles)
         tracks = std::max(tracks, std::min<std::size_t>(t.audio.size(), kMaxSoundTracks));
-    const int soundHeight = 30 + 18 * int(tracks);
+    const int soundHeight = 30 + kRow * int(tracks);
     const int below = 110 + soundHeight;  // the subtitles' line and the buttons under the group
 
     sfDisc = new TsuiForm(this);
     sfDisc->setObjectName("sfDisc");
-    sfDisc->SetClientSize(QSize(354, below + 70));
+    sfDisc->SetClientSize(QSize(354, below + 76));
     setFixedSize(size());
     CentreOnScreen(this);
     KeepControlBoxAndClose(sfDisc);
@@ -63,16 +67,21 @@ TfmDisc::TfmDisc(QWidget* owner, const media::DiscLayout& layout, const media::D
     sgbSound = DesignGroup(sfDisc, "sgbSound", " Sound ", QRect(14, 104, 326, soundHeight));
     for (int i = 0; i < kMaxSoundTracks; ++i) {
         TsuiRadioButton* r = DesignRadio(sgbSound, qPrintable(QStringLiteral("rbtnSound%1").arg(i + 1)), QString(), 14,
-                                         22 + 18 * i);
+                                         22 + kRow * i);
         r->setFixedWidth(300);
+        // The forced subtitles follow the sound's language.
+        connect(r, &TsuiRadioButton::OnClick, this, &TfmDisc::ShowSubtitles);
         rbtnSound.push_back(r);
     }
-    lblSubtitles = DesignLabel(sfDisc, "lblSubtitles", QString(), 20, below + 4);
-    lblSubtitles->setFixedWidth(320);
+    lblSubtitles = DesignLabel(sfDisc, "lblSubtitles", QString(), 20, below + 5);
+    lblSubtitles->setFixedWidth(232);
+    sbtnSubtitles = DesignButton(sfDisc, "sbtnSubtitles", "S&ubtitles...", QRect(260, below, 80, 23));
+    sbtnSubtitles->setAccessibleDescription(QStringLiteral("Choose the subtitles burnt into the picture"));
+    connect(sbtnSubtitles, &TsuiButton::OnClick, this, &TfmDisc::sbtnSubtitlesClick);
 
-    sbtnOK = DesignButton(sfDisc, "sbtnOK", "&OK", QRect(170, below + 28, 80, 27));
+    sbtnOK = DesignButton(sfDisc, "sbtnOK", "&OK", QRect(170, below + 34, 80, 27));
     sbtnOK->SetDefault(true);
-    sbtnCancel = DesignButton(sfDisc, "sbtnCancel", "&Cancel", QRect(260, below + 28, 80, 27));
+    sbtnCancel = DesignButton(sfDisc, "sbtnCancel", "&Cancel", QRect(260, below + 34, 80, 27));
     sbtnCancel->SetCancel(true);
     sbtnCancel->SetModalResult(QDialog::Rejected + 2);  // the platform's Cancel result
     connect(sbtnOK, &TsuiButton::OnClick, this, [this] {
@@ -92,7 +101,8 @@ TfmDisc::TfmDisc(QWidget* owner, const media::DiscLayout& layout, const media::D
 
     skinMain = new TsuiThemeManager(this);
     skinMain->setObjectName("skinMain");
-    QStringList list{"sfDisc", "speTitle", "speFirstChapter", "speLastChapter", "sgbSound", "sbtnOK", "sbtnCancel"};
+    QStringList list{"sfDisc",        "speTitle", "speFirstChapter", "speLastChapter",
+                     "sgbSound",      "sbtnOK",   "sbtnCancel",      "sbtnSubtitles"};
     for (const TsuiRadioButton* r : rbtnSound)
         list << r->objectName();
     skinMain->SetList(list);
@@ -106,6 +116,9 @@ void TfmDisc::TitleEdited()
     if (wanted == m_choice.title || !m_layout.Title(wanted))
         return;  // a number being typed, or one of the short titles left out
     m_choice = media::Resolve(m_layout, {wanted, 0, 0, -1}, 0, media::UserLanguage());
+    // Another title's tracks are others: a track chosen of the last one is not kept.
+    m_subtitles.discTrack = -1;
+    m_subtitles.forcedOnly = false;
     ShowTitle(wanted);
 }
 
@@ -152,11 +165,32 @@ void TfmDisc::ShowTitle(int number)
         rbtnSound[0]->setEnabled(true);
     }
 
-    QStringList subtitles;
-    for (const media::DiscSubtitle& s : title->subtitles)
-        subtitles << QString::fromStdString(media::TrackName(s));
-    lblSubtitles->setText(subtitles.isEmpty() ? QStringLiteral("No subtitles on the disc for this title.")
-                                              : QStringLiteral("Subtitles on the disc: %1").arg(subtitles.join(QStringLiteral(", "))));
+    ShowSubtitles();
+}
+
+void TfmDisc::ShowSubtitles()
+{
+    const media::DiscChoice chosen = Choice();
+    const media::DiscTitle* title = m_layout.Title(chosen.title);
+    if (!title)
+        return;
+    const media::SubtitlePlan plan = media::PlanSubtitles(m_subtitles, title, chosen.audio);
+    QString text = QStringLiteral("Subtitles: ") + QString::fromStdString(media::PlanText(plan, title));
+    if (plan.kind == media::SubtitlePlan::Kind::None && m_subtitles.file.empty() && title->subtitles.empty())
+        text += QStringLiteral(" (none on the disc)");
+    lblSubtitles->setText(lblSubtitles->fontMetrics().elidedText(text, Qt::ElideRight, lblSubtitles->width()));
+    lblSubtitles->setToolTip(text);
+    lblSubtitles->setAccessibleName(text);
+}
+
+void TfmDisc::sbtnSubtitlesClick()
+{
+    const media::DiscChoice chosen = Choice();
+    TfmSubtitles dialog(this, m_layout.Title(chosen.title), chosen.audio, m_files, m_subtitles, m_startDir);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_subtitles = dialog.Choice();
+    ShowSubtitles();
 }
 
 media::DiscChoice TfmDisc::Choice() const

@@ -1,10 +1,13 @@
 #pragma once
-// The disc's title, chapters and sound track: what page 1 found on a disc, changed here.
-// OK keeps the choice (Choice()), Cancel and the title bar's close leave it as it was.
+// The disc's title, chapters, sound track and subtitles: what page 1 found on a disc,
+// changed here. OK keeps the choice (Choice(), Subtitles()), Cancel and the title bar's
+// close leave it as it was.
 
 #include "media/source/disc/DiscLayout.h"
+#include "media/subtitles/SubtitleChoice.h"
 
 #include <QDialog>
+#include <QString>
 #include <vector>
 
 class QLabel;
@@ -19,9 +22,17 @@ class TfmDisc : public QDialog {
     Q_OBJECT
 
 public:
-    TfmDisc(QWidget* owner, const media::DiscLayout& layout, const media::DiscChoice& choice);
+    // files: the subtitle files beside the disc; startDir: where the subtitles' file
+    // dialog starts.
+    TfmDisc(QWidget* owner, const media::DiscLayout& layout, const media::DiscChoice& choice,
+            const media::SubtitleChoice& subtitles = {}, const std::vector<media::SubtitleFileFound>& files = {},
+            const QString& startDir = {});
 
     media::DiscChoice Choice() const;
+    // Another title leaves no track of the last one chosen.
+    media::SubtitleChoice Subtitles() const { return m_subtitles; }
+    // The subtitles dialog for the title and sound chosen here.
+    void sbtnSubtitlesClick();
 
     TsuiForm* sfDisc;
     QLabel* lblTitle;
@@ -34,6 +45,7 @@ public:
     TsuiGroupBox* sgbSound;
     std::vector<TsuiRadioButton*> rbtnSound;  // one a sound track of the title, up to 8
     QLabel* lblSubtitles;
+    TsuiButton* sbtnSubtitles;
     TsuiButton* sbtnOK;
     TsuiButton* sbtnCancel;
     TsuiThemeManager* skinMain;
@@ -43,7 +55,11 @@ private:
     // when the title stays.
     void ShowTitle(int number);
     void TitleEdited();
+    void ShowSubtitles();
 
     const media::DiscLayout m_layout;
     media::DiscChoice m_choice;
+    media::SubtitleChoice m_subtitles;
+    const std::vector<media::SubtitleFileFound> m_files;
+    const QString m_startDir;
 };

@@ -48,6 +48,15 @@ QString FromJob(const char* field)
     return QString::fromUtf8(field);
 }
 
+// A page's preview of the job's source as it will be converted: its title and sound, and
+// its subtitles sized for the chosen screen.
+void Preview(platform::TWindowsMediaPlayer* player, const ConversionJob& job)
+{
+    const media::ScreenSize frame = media::ScreenFrame(job.screenType);
+    player->SetScreenFrame(QSize(frame.width, frame.height));
+    player->SetSource(FromJob(job.sourceFile), DiscChoiceOf(job), SubtitleChoiceOf(job));
+}
+
 }  // namespace
 
 TfmMain::TfmMain(const std::string& settingsPath) : m_settingsPath(settingsPath)
@@ -195,7 +204,7 @@ void TfmMain::GoNext()
         if (!fmStep1->UpdateData(true))
             return;
         fmStep1->wmpMain->SetURL(QString());
-        fmStep2->wmpMain->SetSource(FromJob(m_job.sourceFile), DiscChoiceOf(m_job));
+        Preview(fmStep2->wmpMain, m_job);
         fmStep1->hide();
         fmStep2->show();
         fmStep2->UpdateData(false);
@@ -206,7 +215,7 @@ void TfmMain::GoNext()
         if (!fmStep2->UpdateData(true))
             return;
         fmStep2->wmpMain->SetURL(QString());
-        fmStep3->wmpMain->SetSource(FromJob(m_job.sourceFile), DiscChoiceOf(m_job));
+        Preview(fmStep3->wmpMain, m_job);
         fmStep2->hide();
         fmStep3->show();
         fmStep3->UpdateData(false);
@@ -220,13 +229,13 @@ void TfmMain::GoNext()
 void TfmMain::GoBack()
 {
     if (currentPage == 1) {
-        fmStep1->wmpMain->SetSource(FromJob(m_job.sourceFile), DiscChoiceOf(m_job));
+        Preview(fmStep1->wmpMain, m_job);
         fmStep2->wmpMain->SetURL(QString());
         ResetToFirstPage();
     } else if (currentPage == 2 && fmStep3->CanGoBack()) {
         // After a failed or stopped run the user may change the options.
         fmStep3->wmpMain->SetURL(QString());
-        fmStep2->wmpMain->SetSource(FromJob(m_job.sourceFile), DiscChoiceOf(m_job));
+        Preview(fmStep2->wmpMain, m_job);
         fmStep3->hide();
         fmStep2->show();
         fmStep2->UpdateData(false);

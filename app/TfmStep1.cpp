@@ -1,9 +1,10 @@
 #include "TfmStep1.h"
 
+#include "AskFile.h"
 #include "DesignControls.h"
 #include "TfmDisc.h"
 #include "TfmMain.h"
-#include "platform/FileDialog.h"
+#include "TfmSubtitles.h"
 #include "platform/MessageBox.h"
 #include "platform/module/MediaModule.h"
 #include "platform/player/TWindowsMediaPlayer.h"
@@ -22,9 +23,6 @@
 
 namespace {
 
-// The job keeps paths in 260-byte buffers: 259 bytes and the terminator.
-constexpr int kMaxPathBytes = platform::MAX_PATH - 1;
-
 // Whether two names lead to the same file, whatever the spelling or the links between.
 bool SameFile(const QString& a, const QString& b)
 {
@@ -37,25 +35,6 @@ void Store(char (&field)[platform::MAX_PATH], const QByteArray& text)
 {
     std::memset(field, 0, sizeof field);
     std::memcpy(field, text.constData(), std::size_t(std::min<qsizetype>(text.size(), kMaxPathBytes)));
-}
-
-// Runs one of the file dialogs from the box's text; the chosen path, or null on cancel.
-QString AskFile(bool save, QWidget* owner, const char* title, const char* filter, platform::DWORD flags, const QString& start)
-{
-    char file[platform::MAX_PATH] = {};
-    const QByteArray initial = start.toUtf8();
-    if (initial.size() <= kMaxPathBytes)
-        std::memcpy(file, initial.constData(), std::size_t(initial.size()));
-    platform::OPENFILENAMEA ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = filter;
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = kMaxPathBytes;
-    ofn.lpstrTitle = title;
-    ofn.Flags = flags;
-    const platform::BOOL chosen = save ? platform::GetSaveFileNameA(&ofn) : platform::GetOpenFileNameA(&ofn);
-    return chosen ? QString::fromUtf8(file) : QString();
 }
 
 }  // namespace
@@ -88,22 +67,32 @@ TfmStep1::TfmStep1(QWidget* parent) : WizardPage(parent, QSize(688, 297), "pMain
     lblChecking = DesignLabel(pMain, "lblChecking", "Checking the video file...", 18, 280, true);
     lblChecking->hide();
     lblDisc = DesignLabel(pMain, "lblDisc", QString(), 329, 271);
-    lblDisc->setFixedWidth(244);
+    // Two lines beside the button; one line stands in their middle, level with it.
+    lblDisc->setFixedSize(244, 2 * lblDisc->fontMetrics().lineSpacing());
     sbtnDisc = DesignButton(pMain, "sbtnDisc", "&Disc...", QRect(578, 273, 80, 23));
-    sbtnDisc->setAccessibleDescription(QStringLiteral("Choose the disc's title, chapters and sound"));
+    sbtnDisc->setAccessibleDescription(QStringLiteral("Choose the disc's title, chapters, sound and subtitles"));
+    // A file's subtitles are chosen in the disc button's place.
+    sbtnSubtitles = DesignButton(pMain, "sbtnSubtitles", "S&ubtitles...", QRect(578, 273, 80, 23));
+    sbtnSubtitles->setAccessibleDescription(QStringLiteral("Choose the subtitles burnt into the picture"));
     lblDisc->hide();
     sbtnDisc->hide();
+    sbtnSubtitles->hide();
     connect(sbtnDisc, &TsuiButton::OnClick, this, &TfmStep1::sbtnDiscClick);
+    connect(sbtnSubtitles, &TsuiButton::OnClick, this, &TfmStep1::sbtnSubtitlesClick);
+    for (TsuiRadioButton* r : {srbtnPPCStd, rbtnPPCWide, rbtnPPCVGA})
+        connect(r, &TsuiRadioButton::OnClick, this, &TfmStep1::ScreenChosen);
+    ScreenChosen();
     connect(edtFile, &QLineEdit::textChanged, this, &TfmStep1::SourceEdited);
     // A file dropped anywhere on the page (the boxes too) is taken by the main window as the source.
     edtFile->setAcceptDrops(false);
     edtOutput->setAcceptDrops(false);
 
     // The first group (its "..." first), the player, the second group.
-    SetTabOrder({sbtnBrowse, edtFile, wmpMain, sbtnDisc, edtOutput, sbtnBrowse1, srbtnPPCStd, rbtnPPCWide, rbtnPPCVGA});
+    SetTabOrder({sbtnBrowse, edtFile, wmpMain, sbtnDisc, sbtnSubtitles, edtOutput, sbtnBrowse1, srbtnPPCStd,
+                 rbtnPPCWide, rbtnPPCVGA});
 
     skinMain->SetList({"suiGroupBox1", "sbtnBrowse", "edtFile", "suiGroupBox2", "srbtnPPCStd", "rbtnPPCWide",
-                       "edtOutput", "sbtnBrowse1", "rbtnPPCVGA", "sbtnDisc"});
+                       "edtOutput", "sbtnBrowse1", "rbtnPPCVGA", "sbtnDisc", "sbtnSubtitles"});
     connect(sbtnBrowse, &TsuiButton::OnClick, this, &TfmStep1::sbtnBrowseClick);
     connect(sbtnBrowse1, &TsuiButton::OnClick, this, &TfmStep1::sbtnBrowse1Click);
 }
@@ -140,6 +129,8 @@ bool TfmStep1::UpdateData(bool saveAndValidate)
         return Refuse("Invalid source video file. Please choose the file you want to convert.", "Error");
     Store(job.sourceFile, sourceBytes);
     StoreDiscChoice(job, m_checkedFacts.isDisc ? m_checkedFacts.discChoice : media::DiscChoice{});
+    if (!StoreSubtitleChoice(job, m_subtitles))
+        return Refuse("The subtitle file's name is too long. Please choose the subtitles again.", "Error");
     fmMain->SourceFacts() = m_checkedFacts;
 
     const QString output = edtOutput->text();
@@ -172,6 +163,7 @@ void TfmStep1::sbtnBrowseClick()
 void TfmStep1::UseSource(const QString& path)
 {
     m_disc = {};  // a new disc starts from its defaults
+    m_subtitles = {};
     edtFile->setText(path);
     wmpMain->SetURL(path);
     Check(path);
@@ -181,46 +173,114 @@ void TfmStep1::sbtnDiscClick()
 {
     if (!m_checkedGood || !m_checkedFacts.isDisc || m_checkedFacts.disc.withoutInfo)
         return;
-    TfmDisc dialog(this, m_checkedFacts.disc, m_checkedFacts.discChoice);
-    if (dialog.exec() != QDialog::Accepted || dialog.Choice() == m_checkedFacts.discChoice)
+    const media::SourceFacts& f = m_checkedFacts;
+    TfmDisc dialog(this, f.disc, f.discChoice, m_subtitles, f.subtitleFiles, SourceFolder());
+    if (dialog.exec() != QDialog::Accepted)
         return;
+    media::SubtitleChoice subtitles = dialog.Subtitles();
+    if (dialog.Choice().title != f.discChoice.title) {
+        subtitles.discTrack = -1;  // a track of the title left
+        subtitles.forcedOnly = false;
+    }
+    const bool discChanged = dialog.Choice() != f.discChoice;
+    if (!discChanged && subtitles == m_subtitles)
+        return;
+    m_subtitles = subtitles;
+    if (!discChanged) {
+        ShowDisc();
+        PlayChosen();
+        return;
+    }
     m_disc = dialog.Choice();
     const QString path = m_checked;
-    wmpMain->SetSource(path, m_disc);
+    PlayChosen();
     m_checked.clear();  // the length and tracks of the new choice come with a new look
     Check(path);
+}
+
+void TfmStep1::sbtnSubtitlesClick()
+{
+    if (!m_checkedGood)
+        return;
+    const media::SourceFacts& f = m_checkedFacts;
+    const media::DiscTitle* title = f.isDisc ? f.disc.Title(f.discChoice.title) : nullptr;
+    TfmSubtitles dialog(this, title, f.discChoice.audio, f.subtitleFiles, m_subtitles, SourceFolder());
+    if (dialog.exec() != QDialog::Accepted || dialog.Choice() == m_subtitles)
+        return;
+    m_subtitles = dialog.Choice();
+    ShowDisc();
+    PlayChosen();
+}
+
+void TfmStep1::PlayChosen()
+{
+    wmpMain->SetSource(m_checked, m_disc, m_subtitles);
+}
+
+void TfmStep1::ScreenChosen()
+{
+    const media::ScreenSize frame = media::ScreenFrame(srbtnPPCStd->Checked() ? 1 : rbtnPPCWide->Checked() ? 2 : 3);
+    wmpMain->SetScreenFrame(QSize(frame.width, frame.height));
+}
+
+QString TfmStep1::SourceFolder() const
+{
+    const QFileInfo source(m_checked);
+    return source.isDir() ? source.absoluteFilePath() : source.absolutePath();
 }
 
 void TfmStep1::ShowDisc()
 {
     const media::SourceFacts& f = m_checkedFacts;
     const media::DiscTitle* title = f.isDisc ? f.disc.Title(f.discChoice.title) : nullptr;
-    if (!m_checkedGood || !f.isDisc || (!title && !f.disc.withoutInfo)) {
+    if (!m_checkedGood || (f.isDisc && !title && !f.disc.withoutInfo)) {
         lblDisc->hide();
         sbtnDisc->hide();
+        sbtnSubtitles->hide();
         return;
     }
+    const media::SubtitlePlan plan = media::PlanSubtitles(m_subtitles, title, f.discChoice.audio);
+    const QString subtitles = QString::fromStdString(media::PlanText(plan, title));
+    const auto elided = [this](const QString& line) {
+        return lblDisc->fontMetrics().elidedText(line, Qt::ElideRight, lblDisc->width());
+    };
     QString text, full;
-    if (f.disc.withoutInfo) {
-        text = QStringLiteral("VOB pieces joined in order");
-        full = QStringLiteral("The disc's information files are missing: the numbered VOB pieces are joined in order.");
+    if (!f.isDisc) {
+        full = QStringLiteral("Subtitles: ") + subtitles;
+        text = elided(full);
+    } else if (f.disc.withoutInfo) {
+        text = QStringLiteral("VOB pieces joined in order\n") + elided(QStringLiteral("Subtitles: ") + subtitles);
+        full = QStringLiteral("The disc's information files are missing: the numbered VOB pieces are joined in "
+                              "order; subtitles: ") +
+               subtitles;
     } else {
         text = QString::fromStdString(media::TitleSummary(f.disc, *title, &f.discChoice));
         full = text;
-        if (f.discChoice.audio >= 0 && f.discChoice.audio < int(title->audio.size())) {
-            const QString track = QString::fromStdString(media::TrackName(title->audio[std::size_t(f.discChoice.audio)]));
-            text += QLatin1Char('\n') +
-                    lblDisc->fontMetrics().elidedText(QStringLiteral("Sound: ") + track, Qt::ElideRight, lblDisc->width());
-            full += QStringLiteral("; sound: ") + track;
+        const bool withSound = f.discChoice.audio >= 0 && f.discChoice.audio < int(title->audio.size());
+        const media::DiscAudio* audio = withSound ? &title->audio[std::size_t(f.discChoice.audio)] : nullptr;
+        // The forced subtitles in the sound's language (those burnt in by default) are said
+        // short: the line has no room for the track's name, the sound's language anyway.
+        const bool forcedOfSound = audio && plan.kind == media::SubtitlePlan::Kind::DiscTrack && plan.forcedOnly &&
+                                   title->subtitles[std::size_t(plan.track)].language == audio->language;
+        const QString shown = forcedOfSound ? QStringLiteral("forced only") : subtitles;
+        if (audio) {
+            const QString sound = QStringLiteral("Sound: ") + QString::fromStdString(media::TrackName(*audio));
+            text += QLatin1Char('\n') + elided(sound + QStringLiteral("; subtitles: ") + shown);
+            full += QStringLiteral("; s") + sound.mid(1) + QStringLiteral("; subtitles: ") + subtitles;
+        } else {
+            text += QLatin1Char('\n') + elided(QStringLiteral("Subtitles: ") + shown);
+            full += QStringLiteral("; subtitles: ") + subtitles;
         }
     }
     lblDisc->setText(text);
-    lblDisc->adjustSize();
-    lblDisc->setFixedWidth(244);
     lblDisc->setToolTip(full);
     lblDisc->setAccessibleName(full);
     lblDisc->show();
-    sbtnDisc->setVisible(!f.disc.withoutInfo);
+    // One button in the place under the player: the disc's, which leads to the subtitles
+    // too, else the subtitles' own.
+    const bool discButton = f.isDisc && !f.disc.withoutInfo;
+    sbtnDisc->setVisible(discButton);
+    sbtnSubtitles->setVisible(!discButton);
 }
 
 void TfmStep1::OfferSource(const QString& path)
@@ -273,9 +333,11 @@ void TfmStep1::SourceEdited()
     m_checking.clear();
     m_nextWaiting = false;
     m_disc = {};
+    m_subtitles = {};
     lblChecking->hide();
     lblDisc->hide();
     sbtnDisc->hide();
+    sbtnSubtitles->hide();
 }
 
 void TfmStep1::sbtnBrowse1Click()

@@ -49,11 +49,14 @@ public:
     bool Checking() const;
 
     QLabel* lblChecking;  // ours: "Checking the video file..." while a check runs
-    // Ours, under the player when the source is a disc: what was found, and a button to
-    // choose its title, chapters and sound.
+    // Ours, under the player once the source is checked: for a disc what was found, and a
+    // button to choose its title, chapters, sound and subtitles; for a file the subtitles
+    // and a button to choose them, in the same place.
     QLabel* lblDisc;
     TsuiButton* sbtnDisc;
+    TsuiButton* sbtnSubtitles;
     void sbtnDiscClick();
+    void sbtnSubtitlesClick();
 
 signals:
     // The check Next waited for has answered: Next may go on.
@@ -66,6 +69,11 @@ private:
     void SourceEdited();
 
     void ShowDisc();
+    // The preview of the checked source as the choices stand.
+    void PlayChosen();
+    // The preview's subtitles are sized for the chosen screen.
+    void ScreenChosen();
+    QString SourceFolder() const;
 
     struct Checked {
         bool good = false;
@@ -77,5 +85,6 @@ private:
     media::SourceFacts m_checkedFacts;
     bool m_nextWaiting = false;
     media::DiscChoice m_disc;   // what the user chose of a disc source; the defaults at first
+    media::SubtitleChoice m_subtitles;  // what is burnt in; off (the forced ones on) at first
     Background<Checked> m_probe{this};
 };

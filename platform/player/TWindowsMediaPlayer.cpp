@@ -236,7 +236,7 @@ void TWindowsMediaPlayer::Play()
     case PlayState::Stopped:
     case PlayState::Ended:
         if (!m_info->seekable) {
-            SetSource(m_url, m_disc);  // no way back to the start but loading it again
+            SetSource(m_url, m_disc, m_subtitles);  // no way back to the start but loading it again
             return;
         }
         if (m_state == PlayState::Ended)

@@ -4,6 +4,7 @@
 
 #include "app/TfmAbout.h"
 #include "app/TfmSkin.h"
+#include "app/TfmSubtitles.h"
 #include "platform/accessible/PlayerAccessible.h"
 #include "platform/player/TWindowsMediaPlayer.h"
 #include "platform/player/TransportBar.h"
@@ -249,6 +250,20 @@ TEST_F(Accessibility, EveryControlOfEveryWindowSaysWhatItIsAndHowItStands)
         const Kinds got = CheckWindow(&chooser, QAccessible::Dialog, Caption(chooser.sfSkin->Caption()));
         EXPECT_EQ(got.at("radio"), 5);
         EXPECT_EQ(got.at("button"), 2);
+    }
+    {
+        SCOPED_TRACE("subtitles dialog");
+        media::DiscTitle title;
+        title.audio = {{0x80, "en", "AC-3", 2, false}};
+        title.subtitles = {{0x20, "en", false, {}}};
+        TfmSubtitles subtitles(&w.Main(), &title, 0, {{"/films/Film.de.srt", "de"}}, {});
+        qxtest::ShowActive(&subtitles);
+        const Kinds got = CheckWindow(&subtitles, QAccessible::Dialog, Caption(subtitles.sfSubtitles->Caption()));
+        EXPECT_EQ(got.at("radio"), 4);
+        EXPECT_EQ(got.at("button"), 3);
+        EXPECT_EQ(got.at("check"), 1);
+        EXPECT_EQ(got.at("group"), 1);
+        EXPECT_FALSE(Of(subtitles.scbxForced)->text(QAccessible::Description).isEmpty()) << "says what it does";
     }
     {
         SCOPED_TRACE("About box");

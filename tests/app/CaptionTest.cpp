@@ -5,7 +5,9 @@
 
 #include "app/Skins.h"
 #include "app/TfmAbout.h"
+#include "app/TfmDisc.h"
 #include "app/TfmSkin.h"
+#include "app/TfmSubtitles.h"
 #include "skin/TsuiForm.h"
 #include "skin/TsuiFormMenuBar.h"
 #include "skin/controls/SuiControl.h"
@@ -91,6 +93,9 @@ TEST(Captions, EveryCaptionFitsInEveryWindowAndLook)
         qxtest::Wizard w("[Quorlantix]\nSkinType=" + std::to_string(skinType) + "\n");
         const std::string look = qxtest::LookName(LookOfSkinType(skinType));
         CheckWindow(&w.Main(), look + "/page1", problems);
+        w.Page1().UseSource(QString::fromStdString(qxtest::WizardSource()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.Settled() && w.Page1().lblDisc->isVisible(); }, 10000));
+        CheckWindow(&w.Main(), look + "/page1-checked", problems);
         w.Choose(qxtest::WizardSource(), w.Path("out.wmv"));
         w.Next();
         CheckWindow(&w.Main(), look + "/page2", problems);
@@ -124,6 +129,24 @@ TEST(Captions, EveryCaptionFitsInEveryWindowAndLook)
         TfmAbout about(&w.Main());
         about.show();
         CheckWindow(&about, look + "/about", problems);
+        // A disc's title with the longest names its tracks have, and a long file name.
+        media::DiscLayout disc;
+        disc.discTitles = 1;
+        media::DiscTitle& title = disc.titles.emplace_back();
+        title.number = 1;
+        title.durationMs = 36000000;
+        title.chapterStartsMs = std::vector<long long>(99, 0);
+        for (int i = 0; i < 8; ++i)
+            title.audio.push_back({0x80, "pt", "LPCM", 8, i > 0});
+        title.subtitles = {{0x20, "pt", false, {}}, {0x21, "pt", false, {}}, {0x22, "zh", true, {}}};
+        const std::vector<media::SubtitleFileFound> files{
+            {"/films/A film whose name goes on and on and on without end.pt.srt", "pt"}};
+        TfmDisc discDialog(&w.Main(), disc, {1, 1, 99, 0}, {0, true, {}, true}, files);
+        discDialog.show();
+        CheckWindow(&discDialog, look + "/disc", problems);
+        TfmSubtitles subtitles(&w.Main(), &title, 0, files, {});
+        subtitles.show();
+        CheckWindow(&subtitles, look + "/subtitles", problems);
     }
     for (const std::string& p : problems)
         ADD_FAILURE() << p;

@@ -4,6 +4,7 @@
 
 #include "app/TfmAbout.h"
 #include "app/TfmSkin.h"
+#include "app/TfmSubtitles.h"
 #include "platform/player/TWindowsMediaPlayer.h"
 #include "skin/ThemeManager.h"
 #include "skin/controls/TsuiButton.h"
@@ -12,8 +13,10 @@
 #include "skin/controls/TsuiRadioButton.h"
 #include "skin/controls/TsuiSpinEdit.h"
 #include "skin/controls/TsuiURLLabel.h"
+#include "skin/controls/SuiControl.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -96,6 +99,30 @@ TEST(Keyboard, TabAndShiftTabFollowTheDesignedOrderOnEveryPageAndDialog)
                                 "sbtnCancel"};
         EXPECT_EQ(Names(Visits(&chooser, chooser.rbtnBlueGlass, false)), Names(order));
         EXPECT_EQ(Names(Visits(&chooser, chooser.rbtnBlueGlass, true)), Names(Reversed(order)));
+    }
+    {
+        SCOPED_TRACE("subtitles dialog");
+        media::DiscTitle title;
+        title.audio = {{0x80, "en", "AC-3", 2, false}};
+        title.subtitles = {{0x20, "en", false, {}}, {0x21, "fr", false, {}}};
+        TfmSubtitles subtitles(&m, &title, 0, {{"/films/Film.de.srt", "de"}}, {});
+        qxtest::ShowActive(&subtitles);
+        const QStringList order{"rbtnSubtitles1", "rbtnSubtitles2", "rbtnSubtitles3", "rbtnSubtitles4",
+                                "rbtnSubtitles5", "sbtnFile",       "scbxForced",     "sbtnOK",
+                                "sbtnCancel"};
+        EXPECT_EQ(Names(Visits(&subtitles, subtitles.rbtnSubtitles[0], false)), Names(order));
+        EXPECT_EQ(Names(Visits(&subtitles, subtitles.rbtnSubtitles[0], true)), Names(Reversed(order)));
+        // Each underlined letter is the dialog's once.
+        QStringList letters;
+        for (const QString& caption : {subtitles.sbtnFile->Caption(), subtitles.scbxForced->Caption(),
+                                       subtitles.sbtnOK->Caption(), subtitles.sbtnCancel->Caption()})
+            letters << QString(SuiAccelerator(caption));
+        for (TsuiRadioButton* r : subtitles.rbtnSubtitles)
+            if (!SuiAccelerator(r->Caption()).isNull())
+                letters << QString(SuiAccelerator(r->Caption()));
+        EXPECT_EQ(letters.size(), QSet<QString>(letters.begin(), letters.end()).size()) << Names(letters);
+        QTest::keyClick(&subtitles, Qt::Key_B, Qt::AltModifier);
+        EXPECT_FALSE(subtitles.scbxForced->Checked()) << "Alt+B turns the forced subtitles off";
     }
     {
         SCOPED_TRACE("About box");

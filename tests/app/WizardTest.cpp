@@ -8,6 +8,7 @@
 #include "app/TfmAbout.h"
 #include "app/TfmDisc.h"
 #include "app/TfmSkin.h"
+#include "app/TfmSubtitles.h"
 #include "common/misc/WinUtil.h"
 #include "platform/player/TWindowsMediaPlayer.h"
 #include "skin/ThemeManager.h"
@@ -439,6 +440,11 @@ TEST(Wizard, ADiscShowsWhatItHoldsAndTheTitleChaptersAndSoundChosenReachTheRun)
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.Settled() && w.Page1().lblDisc->isVisibleTo(&w.Main()); }, 10000));
     // The main title: the short one (5 s) is not offered, the user's language or else the first track.
     EXPECT_EQ(w.Page1().lblDisc->text().section(QLatin1Char('\n'), 0, 0), "Title 2 of 2, 0:00:30, 3 chapters");
+    // The forced subtitles in the sound's language, said short; the title has no French track.
+    const QString second = w.Page1().lblDisc->text().section(QLatin1Char('\n'), 1);
+    EXPECT_TRUE(second == "Sound: English, stereo; subtitles: forced only" ||
+                second == "Sound: French, stereo; subtitles: Off")
+            << second.toStdString();
     EXPECT_TRUE(w.Page1().sbtnDisc->isVisibleTo(&w.Main()));
 
     OnNextDialog([](QWidget* dialog) {
@@ -452,20 +458,38 @@ TEST(Wizard, ADiscShowsWhatItHoldsAndTheTitleChaptersAndSoundChosenReachTheRun)
         EXPECT_EQ(d->rbtnSound[1]->Caption(), "French, stereo");
         EXPECT_EQ(d->rbtnSound[2]->Caption(), "English, commentary");
         EXPECT_FALSE(d->rbtnSound[2]->Checked()) << "a commentary is never the default";
-        EXPECT_EQ(d->lblSubtitles->text(), "Subtitles on the disc: English");
+        d->rbtnSound[0]->Click();
+        EXPECT_EQ(d->lblSubtitles->text(), "Subtitles: English (forced only)") << "the sound's forced ones by default";
         d->rbtnSound[1]->Click();
+        EXPECT_EQ(d->lblSubtitles->text(), "Subtitles: Off") << "no French track";
         d->speFirstChapter->SetValue(2);
+        // The subtitles' dialog offers the title's track for the sound chosen here.
+        OnNextDialog([](QWidget* inner) {
+            auto* s = qobject_cast<TfmSubtitles*>(inner);
+            ASSERT_NE(s, nullptr);
+            ASSERT_TRUE(s->rbtnSubtitles[1]->isVisibleTo(s));
+            EXPECT_FALSE(s->rbtnSubtitles[2]->isVisibleTo(s));
+            EXPECT_EQ(s->rbtnSubtitles[1]->Caption(), "English");
+            s->rbtnSubtitles[1]->Click();
+            s->sbtnOK->Click();
+        });
+        d->sbtnSubtitlesClick();
+        EXPECT_EQ(d->lblSubtitles->text(), "Subtitles: English");
         d->sbtnOK->Click();
     });
     w.Page1().sbtnDiscClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.Settled(); }, 10000));
-    EXPECT_EQ(w.Page1().lblDisc->text(), "Title 2 of 2, chapters 2 to 3, 0:00:20\nSound: French, stereo");
+    EXPECT_EQ(w.Page1().lblDisc->text(),
+              "Title 2 of 2, chapters 2 to 3, 0:00:20\nSound: French, stereo; subtitles: English");
+    EXPECT_EQ(w.Page1().lblDisc->accessibleName(),
+              "Title 2 of 2, chapters 2 to 3, 0:00:20; sound: French, stereo; subtitles: English");
 
     w.Page1().edtOutput->setText(QString::fromStdString(w.Path("film.wmv")));
     w.Next();
     ASSERT_EQ(w.Main().CurrentPage(), 1);
     const media::DiscChoice chosen = ConversionOf(w.Main().Job()).disc;
     EXPECT_EQ(chosen, (media::DiscChoice{2, 2, 3, 1}));
+    EXPECT_EQ(ConversionOf(w.Main().Job()).subtitles, (media::SubtitleChoice{0, false, {}, true}));
     EXPECT_NEAR(double(w.Main().SourceFacts().durationMs), 20000.0, 1000.0) << "page 2 sees the chosen chapters' length";
 
     // A disc that cannot be read says what is wrong with it.

@@ -1,6 +1,7 @@
 // The program's windows for review, from the real classes, in every look: the main
 // window on each page (a source chosen, a run going and paused, a finished conversion),
-// with its File menu open, the skin chooser and the About box.
+// with its File menu open, the skin chooser, the About box, the disc's dialog and the
+// subtitles' dialog.
 #include "WindowShots.h"
 
 #include "Looks.h"
@@ -13,6 +14,7 @@
 #include "app/TfmStep1.h"
 #include "app/TfmStep3.h"
 #include "app/TfmStep4.h"
+#include "app/TfmSubtitles.h"
 #include "platform/player/TWindowsMediaPlayer.h"
 #include "platform/module/MediaModule.h"
 #include "skin/SuiApplication.h"
@@ -109,8 +111,7 @@ int writeWindowShots(const QString& dir)
         std::vector<std::pair<QString, QImage>> shots;
         const auto take = [&](const char* name) { shots.emplace_back(name, Shot(&main)); };
 
-        main.fmStep1->edtFile->setText(source);
-        main.fmStep1->wmpMain->SetURL(source);
+        main.fmStep1->UseSource(source);  // checked, so that the subtitles' line shows
         main.fmStep1->edtOutput->setText(work.path() + "/holiday-" + l.name + ".wmv");
         main.fmStep1->rbtnPPCVGA->SetChecked(true);
         Settle(1200);
@@ -148,6 +149,11 @@ int writeWindowShots(const QString& dir)
         shots.emplace_back("8-about", ShootDialog(about));
         TfmDisc disc(&main, SampleDisc(), {1, 1, 24, 1});
         shots.emplace_back("9-disc", ShootDialog(disc));
+        // The film's English and French (forced only) tracks with the English sound, and a
+        // file found beside it.
+        const media::DiscLayout sample = SampleDisc();
+        TfmSubtitles subtitles(&main, &sample.titles[0], 0, {{"/films/Holiday.de.srt", "de"}}, {});
+        shots.emplace_back("10-subtitles", ShootDialog(subtitles));
 
         std::vector<QImage> sheet;
         for (const auto& [name, image] : shots) {
