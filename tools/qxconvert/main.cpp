@@ -1,6 +1,7 @@
 // qxconvert: converts one video file or a disc's title for a Pocket PC screen from the
 // command line, with the same set-up of the encoder wrapper as the wizard's encoding page.
 
+#include "common/batch/BatchSources.h"
 #include "common/misc/CxProgress.h"
 #include "common/multimedia/CxRunSetup.h"
 #include "media/Conversion.h"
@@ -11,6 +12,9 @@
 #include "media/subtitles/SubtitleText.h"
 #include "platform/wmencoder/WMEncoder.h"
 
+#include <QDir>
+
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -18,10 +22,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -41,6 +47,10 @@ struct Options {
     bool discOptions = false;
     media::SubtitleChoice subtitles;
     std::string subtitleLanguage;  // --subtitles fr: the disc's track or the file beside in it
+    // Several videos: every source, each output named after it in this folder.
+    std::string outputDir;
+    std::vector<std::string> sources;
+    int jobs = 0;  // side by side; 0: what the cores allow
 };
 
 [[noreturn]] void Usage(const char* problem)
@@ -52,6 +62,7 @@ struct Options {
                  "                 [--crop LEFT,TOP,RIGHT,BOTTOM|auto] [--max-size KB] [--max-minutes N]\n"
                  "                 [--title N] [--chapters A[-B]] [--audio N|LANGUAGE]\n"
                  "                 [--subtitles N|LANGUAGE|FILE|off] [--forced-subtitles on|off]\n"
+                 "       qxconvert SOURCE... --output-dir DIR [--jobs N] [the same options]\n"
                  "       qxconvert SOURCE [OUTPUT] --estimate [the same options]\n"
                  "       qxconvert SOURCE --list\n"
                  "A SOURCE may be a video file or a disc: its folder or VIDEO_TS, an .IFO or .VOB of it,\n"
@@ -60,7 +71,9 @@ struct Options {
                  "in your language are the defaults. --subtitles burns a disc's subtitle track (its\n"
                  "number or language) or a subtitle file (.srt, .ass, .ssa, .vtt) into the picture; a\n"
                  "disc's forced subtitles in the sound's language are burnt in unless\n"
-                 "--forced-subtitles off.\n");
+                 "--forced-subtitles off. With --output-dir, every SOURCE (a folder adds the videos in\n"
+                 "it) is converted into DIR, named after it, with the same options; a video that\n"
+                 "fails is reported and the next one goes on; --jobs sets how many run side by side.\n");
     std::exit(2);
 }
 
@@ -162,22 +175,38 @@ Options Parse(int argc, char** argv)
             if (v != "on" && v != "off")
                 Usage("--forced-subtitles is on or off");
             o.subtitles.forced = v == "on";
+        } else if (arg == "--output-dir") {
+            o.outputDir = value();
+            if (o.outputDir.empty())
+                Usage("--output-dir takes a folder");
+        } else if (arg == "--jobs") {
+            long long n = 0;
+            if (!ParseInt(value(), n) || n < 1 || n > 16)
+                Usage("--jobs takes how many videos are converted side by side, 1 to 16");
+            o.jobs = int(n);
         } else if (arg == "-h" || arg == "--help") {
             Usage(nullptr);
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             Usage(("unknown option " + arg).c_str());
-        } else if (positional == 0) {
-            o.source = arg;
-            ++positional;
-        } else if (positional == 1) {
-            o.output = arg;
-            ++positional;
         } else {
-            Usage("one source and one output only");
+            o.sources.push_back(arg);
+            ++positional;
         }
     }
+    if (!o.outputDir.empty()) {
+        if (positional == 0)
+            Usage("--output-dir needs at least one source");
+        if (o.list || o.estimate)
+            Usage("--list and --estimate take one source, without --output-dir");
+        return o;
+    }
     if (o.list ? positional != 1 : positional != 2 && !(o.estimate && positional == 1))
-        Usage(o.list ? "--list takes a source only" : "a source and an output file are needed");
+        Usage(o.list              ? "--list takes a source only"
+              : positional > 2    ? "several sources need --output-dir"
+                                  : "a source and an output file are needed");
+    o.source = o.sources[0];
+    if (positional == 2)
+        o.output = o.sources[1];
     return o;
 }
 
@@ -293,16 +322,10 @@ int ChooseSubtitles(Options& o, const media::DiscTitle* title, const std::vector
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// Everything before one source's run: a disc's choice checked and said, the subtitles
+// settled, the bars found. 0 with the conversion, else the exit code (the reason said).
+int Prepare(Options o, media::Conversion& conversion)
 {
-    const Options options = Parse(argc, argv);
-    platform::wmenc::RegisterEncoderClasses();
-    std::signal(SIGINT, [](int) { g_interrupted = true; });
-    std::signal(SIGTERM, [](int) { g_interrupted = true; });
-
-    Options o = options;
     media::disc::DiscPlace place;
     const bool isDisc = media::disc::FindDisc(o.source, place);
     const std::vector<media::SubtitleFileFound> beside = media::subtitles::SubtitlesBeside(o.source);
@@ -373,7 +396,7 @@ int main(int argc, char** argv)
         std::printf("black bars: left %d, top %d, right %d, bottom %d\n", bars.left, bars.top, bars.right, bars.bottom);
         o.crop = bars;
     }
-    media::Conversion conversion;
+    conversion = {};
     conversion.source = o.source;
     conversion.disc = o.disc;
     conversion.subtitles = o.subtitles;
@@ -382,17 +405,31 @@ int main(int argc, char** argv)
     conversion.quality = o.quality;
     conversion.crop = o.crop;
     conversion.limits = media::OutputLimits::Restriction(o.maxKB, o.maxMinutes);
-    if (o.estimate)
-        return PrintEstimate(conversion, o.maxKB);
+    return 0;
+}
+
+// What one run came to.
+struct Result {
+    int code = 1;  // 0 complete, 1 failed, 3 the source damaged, 130 stopped
+    long long ms = 0, bytes = 0;
+    std::string reason;  // for a failure
+};
+
+// Runs a prepared conversion to its end: the figures on one line as it goes when show,
+// the output's length and size and what was given up for it at the end.
+Result Run(const media::Conversion& conversion, long long maxKB, bool show)
+{
+    Result result;
+    const std::string& output = conversion.output;
     const auto began = std::chrono::steady_clock::now();
     CxRunSetup setup = CxSetUpRun(conversion);
     if (!setup.Ok()) {
-        std::fprintf(stderr, "qxconvert: %s%s%s (0x%08X)\n", CxStepText(setup.step), setup.failure.text.empty() ? "" : " ",
-                     setup.failure.text.c_str(), unsigned(setup.failure.code));
-        return 1;
+        result.reason = std::string(CxStepText(setup.step)) + (setup.failure.text.empty() ? "" : " ") + setup.failure.text;
+        std::fprintf(stderr, "qxconvert: %s (0x%08X)\n", result.reason.c_str(), unsigned(setup.failure.code));
+        return result;
     }
     CxWMEncoder& encoder = *setup.encoder;
-    const bool terminal = ::isatty(STDOUT_FILENO);
+    const bool terminal = show && ::isatty(STDOUT_FILENO);
 
     auto lastLine = began;
     auto lastShown = began;
@@ -409,8 +446,10 @@ int main(int argc, char** argv)
             encoder.Stop();
             if (terminal)
                 std::printf("\n");
-            std::fprintf(stderr, "qxconvert: stopped; %s holds what was converted so far\n", o.output.c_str());
-            return 130;
+            std::fprintf(stderr, "qxconvert: stopped; %s holds what was converted so far\n", output.c_str());
+            result.code = 130;
+            result.reason = "stopped";
+            return result;
         }
         const long long ms = encoder.GetFileDuration();
         const long long bytes = encoder.GetFileSize();
@@ -421,7 +460,7 @@ int main(int argc, char** argv)
         if (terminal) {
             std::printf("\r%-72s", line.c_str());
             std::fflush(stdout);
-        } else if (now - lastLine >= std::chrono::seconds(5)) {
+        } else if (show && now - lastLine >= std::chrono::seconds(5)) {
             std::printf("%s\n", line.c_str());
             std::fflush(stdout);
             lastLine = now;
@@ -431,29 +470,161 @@ int main(int argc, char** argv)
     }
     if (terminal)
         std::printf("\n");
-    if (platform::FAILED(encoder.GetErrorState()))
-        return Fail(encoder, "the conversion failed");
+    if (platform::FAILED(encoder.GetErrorState())) {
+        const CxFailure failure = CxReadFailure(encoder);
+        result.reason = "the conversion failed" + (failure.text.empty() ? std::string() : ": " + failure.text);
+        Fail(encoder, "the conversion failed");
+        return result;
+    }
     encoder.Stop();
     struct stat st {};
-    if (::stat(o.output.c_str(), &st) != 0) {
-        std::fprintf(stderr, "qxconvert: the output file was not written\n");
-        return 1;
+    if (::stat(output.c_str(), &st) != 0) {
+        result.reason = "the output file was not written";
+        std::fprintf(stderr, "qxconvert: %s\n", result.reason.c_str());
+        return result;
     }
-    const long long ms = encoder.GetFileDuration();
-    std::printf("%s: %s, %s\n", o.output.c_str(), CxClockText(ms).c_str(), Size(st.st_size).c_str());
-    if (const std::string fitted = CxFitText(o.maxKB, encoder.GetFittedFrameRate(), encoder.GetFittedMonoSound());
+    result.ms = encoder.GetFileDuration();
+    result.bytes = st.st_size;
+    std::printf("%s: %s, %s\n", output.c_str(), CxClockText(result.ms).c_str(), Size(st.st_size).c_str());
+    if (const std::string fitted = CxFitText(maxKB, encoder.GetFittedFrameRate(), encoder.GetFittedMonoSound());
         !fitted.empty())
         std::printf("%s\n", fitted.c_str());
     if (const std::string skipped = CxSkippedSourceText(encoder.GetSkippedSourceBytes()); !skipped.empty())
         std::printf("%s\n", skipped.c_str());
+    result.code = 0;
     switch (encoder.GetRunOutcome()) {
     case platform::wmenc::RunOutcome::CutAtSize:
-        std::printf("%s\n", CxCutAtSizeText(ms).c_str());
-        return 0;
+        std::printf("%s\n", CxCutAtSizeText(result.ms).c_str());
+        break;
     case platform::wmenc::RunOutcome::SourceDamaged:
-        std::fprintf(stderr, "qxconvert: %s\n", CxDamagedSourceText(ms, encoder.GetSourceDuration()).c_str());
-        return 3;
+        result.reason = CxDamagedSourceText(result.ms, encoder.GetSourceDuration());
+        std::fprintf(stderr, "qxconvert: %s\n", result.reason.c_str());
+        result.code = 3;
+        break;
     default:
-        return 0;
+        break;
     }
+    return result;
+}
+
+// Several videos into one folder, each named after its source, one after another or side
+// by side; a video that fails is said and the next one goes on.
+int RunList(const Options& base)
+{
+    if (!QDir().mkpath(QString::fromStdString(base.outputDir))) {
+        std::fprintf(stderr, "qxconvert: the output folder %s cannot be made\n", base.outputDir.c_str());
+        return 1;
+    }
+    struct Entry {
+        std::string source, output, problem;
+    };
+    std::vector<Entry> list;
+    std::set<std::string> taken;
+    for (const std::string& given : base.sources) {
+        std::vector<std::string> found{given};
+        struct stat st {};
+        if (::stat(given.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && !batch::IsDiscFolder(given)) {
+            found = batch::SourcesIn(given);
+            if (found.empty())
+                list.push_back({given, "", "the folder holds no video"});
+        }
+        for (const std::string& source : found) {
+            Entry e{source, "", ""};
+            media::SourceFacts facts;
+            if (!media::ProbeSource(source, &facts, base.disc)) {
+                e.problem = facts.problem.empty() ? "not a video that can be converted" : facts.problem;
+            } else {
+                const media::DiscTitle* title = facts.isDisc ? facts.disc.Title(facts.discChoice.title) : nullptr;
+                e.output = batch::OutputIn(
+                    base.outputDir, batch::OutputBase(source, facts.isDisc ? facts.disc.name : "", title ? title->number : 0),
+                    taken);
+            }
+            list.push_back(e);
+        }
+    }
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i)
+        std::printf(list[i].problem.empty() ? "%zu/%zu %s -> %s\n" : "%zu/%zu %s: %s\n", i + 1, count,
+                    list[i].source.c_str(), list[i].problem.empty() ? list[i].output.c_str() : list[i].problem.c_str());
+    std::fflush(stdout);
+
+    // Each run keeps about two cores busy.
+    const int jobs = base.jobs > 0 ? base.jobs : int(std::max(1u, std::thread::hardware_concurrency() / 2));
+    std::vector<Result> results(count);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < count && !g_interrupted;) {
+            Result& r = results[i];
+            if (!list[i].problem.empty()) {
+                r.reason = list[i].problem;
+                continue;
+            }
+            Options o = base;
+            o.source = list[i].source;
+            o.output = list[i].output;
+            media::Conversion conversion;
+            if (const int rc = Prepare(o, conversion); rc != 0) {
+                r.code = rc;
+                r.reason = "not converted, for the reason said above";
+                continue;
+            }
+            r = Run(conversion, o.maxKB, jobs == 1);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int j = 1; j < std::min<int>(jobs, int(count)); ++j)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& t : workers)
+        t.join();
+
+    // One line a video, then the whole list.
+    int converted = 0;
+    long long ms = 0, bytes = 0;
+    std::string failed;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Result& r = results[i];
+        if (r.code == 0) {
+            ++converted;
+            ms += r.ms;
+            bytes += r.bytes;
+            std::printf("converted: %s -> %s, %s, %s\n", list[i].source.c_str(), list[i].output.c_str(),
+                        CxClockText(r.ms).c_str(), Size(r.bytes).c_str());
+        } else if (r.code == 3) {  // what could be read was converted
+            std::printf("damaged: %s -> %s, %s, %s: %s\n", list[i].source.c_str(), list[i].output.c_str(),
+                        CxClockText(r.ms).c_str(), Size(r.bytes).c_str(), r.reason.c_str());
+            failed += (failed.empty() ? "" : ", ") + list[i].source;
+        } else {
+            std::printf("failed: %s: %s\n", list[i].source.c_str(),
+                        r.reason.empty() ? (g_interrupted ? "stopped" : "not converted") : r.reason.c_str());
+            failed += (failed.empty() ? "" : ", ") + list[i].source;
+        }
+    }
+    std::printf("%d of %zu videos converted: %s, %s\n", converted, count, CxClockText(ms).c_str(), Size(bytes).c_str());
+    if (g_interrupted)
+        return 130;
+    if (converted < int(count)) {
+        std::fprintf(stderr, "qxconvert: %zu of %zu videos failed: %s\n", count - std::size_t(converted), count,
+                     failed.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const Options o = Parse(argc, argv);
+    platform::wmenc::RegisterEncoderClasses();
+    std::signal(SIGINT, [](int) { g_interrupted = true; });
+    std::signal(SIGTERM, [](int) { g_interrupted = true; });
+    if (!o.outputDir.empty())
+        return RunList(o);
+    media::Conversion conversion;
+    if (const int rc = Prepare(o, conversion); rc != 0 || o.list)
+        return rc;
+    if (o.estimate)
+        return PrintEstimate(conversion, o.maxKB);
+    return Run(conversion, o.maxKB, true).code;
 }
