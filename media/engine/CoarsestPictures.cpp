@@ -147,7 +147,10 @@ PictureBytes MeasurePictureBytes(const CoarsestSample& sample)
 double RatedBytesPerPicture(const RatedSample& sample)
 {
     constexpr double kTrialSeconds = 3.0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+    // A second, but on a busy machine at least half the trial, which the rate control
+    // needs to settle (within three seconds): the estimate then does not change with the load.
+    const auto began = std::chrono::steady_clock::now();
+    const auto until = began + std::chrono::milliseconds(1000), latest = began + std::chrono::milliseconds(3000);
     MediaSource source;
     MediaSource::Options options;
     options.deadline = std::chrono::seconds(1);
@@ -200,7 +203,11 @@ double RatedBytesPerPicture(const RatedSample& sample)
         }
     };
     int fed = 0;
-    while (fed < wanted && std::chrono::steady_clock::now() < until) {
+    const auto inTime = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        return now < until || (fed < wanted / 2 && now < latest);
+    };
+    while (fed < wanted && inTime()) {
         FramePtr picture = NextPicture(format, decoder.get(), index, kPacketsPerPicture);
         if (!picture)
             break;

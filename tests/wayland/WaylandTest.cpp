@@ -38,6 +38,21 @@ QImage Screenshot()
     return QImage(QString::fromStdString(dir.Path(shots.front().toStdString()))).convertToFormat(QImage::Format_RGB32);
 }
 
+// The screen once the shell has drawn its background (0x208040, as the session sets it):
+// on a busy machine the first pictures come before the shell's client has drawn it.
+QImage ScreenWithBackground()
+{
+    QImage shot;
+    for (int i = 0; i < 50; ++i) {
+        shot = Screenshot();
+        if (!shot.isNull() && shot.pixel(0, 0) == qRgb(0x20, 0x80, 0x40) &&
+            shot.pixel(shot.width() - 1, shot.height() - 1) == qRgb(0x20, 0x80, 0x40))
+            return shot;
+        QTest::qWait(100);
+    }
+    return shot;
+}
+
 // Lets the window's newest frame reach the screen.
 void Settle(QWidget* window)
 {
@@ -96,7 +111,7 @@ void ExpectCornersCut(QWidget* window, const QRect& box, const QImage& before, c
 TEST(Wayland, EveryLookShowsTheMainWindowAndTheSkinChooserWithCleanCorners)
 {
     ASSERT_TRUE(QGuiApplication::platformName().startsWith("wayland")) << QGuiApplication::platformName().toStdString();
-    const QImage empty = Screenshot();
+    const QImage empty = ScreenWithBackground();
     ASSERT_FALSE(empty.isNull());
     EXPECT_EQ(MagentaPixels(empty), 0);
     const char* names[] = {"", "BlueGlass", "DeepBlue", "MacOS", "WinXP", "Protein"};
