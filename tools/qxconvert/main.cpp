@@ -548,7 +548,7 @@ int RunList(const Options& base)
                     list[i].source.c_str(), list[i].problem.empty() ? list[i].output.c_str() : list[i].problem.c_str());
     std::fflush(stdout);
 
-    // Each run keeps about two cores busy.
+    // A run has three stages on threads of their own: half the cores a run (bench/list measures it).
     const int jobs = base.jobs > 0 ? base.jobs : int(std::max(1u, std::thread::hardware_concurrency() / 2));
     std::vector<Result> results(count);
     std::atomic<std::size_t> next{0};
