@@ -264,8 +264,8 @@ bool SourceReader::ReleaseHeld(bool all)
         FramePtr out = std::move(frame);
         m_held.pop_front();
         if (t != AV_NOPTS_VALUE) {
-            if (out->width != m_burner->Layout().storedWidth || out->height != m_burner->Layout().storedHeight) {
-                const subtitles::BurnLayout was = m_burner->Layout();
+            const subtitles::BurnLayout was = m_burner->Layout();
+            if (out->width != was.storedWidth || out->height != was.storedHeight) {
                 const VideoProfile& vp = m_settings.profile.video;
                 m_burner->SetLayout(subtitles::LayoutFor(out->width, out->height,
                                                          out->sample_aspect_ratio.num > 0 ? out->sample_aspect_ratio : was.sar,

@@ -4,19 +4,12 @@
 // opened (a folder, device or pipe would block or never end), and closing it is ours.
 
 #include "media/ffmpeg/AvPointers.h"
+#include "media/ffmpeg/OwnInput.h"
 
 #include <cstdint>
 #include <string>
 
 namespace media {
-
-// A container opened through read and seek callbacks of our own, as every source is:
-// FFmpeg opens no file or address by itself, nor any other file the container names.
-// 0, or FFmpeg's error code; format, when given, skips the probing of the container.
-using ReadBytes = int (*)(void* opaque, std::uint8_t* buffer, int size);
-using SeekBytes = std::int64_t (*)(void* opaque, std::int64_t offset, int whence);
-int OpenOwnInput(void* opaque, ReadBytes read, SeekBytes seek, const char* name, const AVInputFormat* format,
-                 AVIOInterruptCB interrupt, IoContextPtr& io, InputPtr& input);
 
 class FileSource {
 public:

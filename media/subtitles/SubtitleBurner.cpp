@@ -124,7 +124,6 @@ struct Burner::Impl {
         std::vector<Overlay> overlays;  // as the disc places them on the stored picture
     };
     std::deque<Picture> pictures;
-    std::int64_t lastAskedUs = INT64_MIN;
 
     // A subtitle file.
     ASS_Library* library = nullptr;
@@ -159,7 +158,6 @@ struct Burner::Impl {
 
     std::vector<Overlay> DiscAt(std::int64_t t)
     {
-        lastAskedUs = t;
         // Long past: the preview seeks back with a flush, so only a jump far back needs them.
         while (!pictures.empty() && pictures.front().endUs != kUnknownEnd && pictures.front().endUs < t - kKeptUs)
             pictures.pop_front();

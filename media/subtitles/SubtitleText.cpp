@@ -1,6 +1,7 @@
 #include "SubtitleText.h"
 
 #include "media/ffmpeg/AvPointers.h"
+#include "media/ffmpeg/OwnInput.h"
 
 extern "C" {
 #include <libavutil/avutil.h>
@@ -443,44 +444,13 @@ std::string WithoutStyleBlocks(std::string_view vtt)
     return kept;
 }
 
-int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
-{
-    return AVERROR(EPERM);
-}
-
-// The text opened by that reader from memory; no other file is ever opened.
-int OpenText(Memory& memory, const AVInputFormat* format, IoContextPtr& io, InputPtr& input)
-{
-    constexpr int kBuffer = 64 * 1024;
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBuffer));
-    if (!buffer)
-        return AVERROR(ENOMEM);
-    io.reset(avio_alloc_context(buffer, kBuffer, 0, &memory, ReadMemory, nullptr, SeekMemory));
-    if (!io) {
-        av_free(buffer);
-        return AVERROR(ENOMEM);
-    }
-    AVFormatContext* context = avformat_alloc_context();
-    if (!context)
-        return AVERROR(ENOMEM);
-    context->pb = io.get();
-    context->flags |= AVFMT_FLAG_CUSTOM_IO;
-    context->io_open = RefuseNestedOpen;
-    // FFmpeg frees the context when opening fails; the I/O is ours.
-    const int rc = avformat_open_input(&context, "", format, nullptr);
-    if (rc < 0)
-        return rc;
-    input.reset(context);
-    return 0;
-}
-
 Outcome ReadEvents(std::string_view utf8, const AVInputFormat* format, SubtitleFile& out)
 {
     const std::string vtt = std::string_view(format->name) == "webvtt" ? WithoutStyleBlocks(utf8) : std::string();
     Memory memory{vtt.empty() ? utf8 : std::string_view(vtt)};
     IoContextPtr io;
     InputPtr input;  // reads through io: closed first
-    if (OpenText(memory, format, io, input) < 0)
+    if (OpenOwnInput(&memory, ReadMemory, SeekMemory, "", format, {}, io, input) < 0)
         return Outcome::NotSubtitles;
     const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_SUBTITLE, -1, -1, nullptr, 0);
     if (index < 0)

@@ -220,14 +220,6 @@ std::string Size(long long bytes)
     return text;
 }
 
-int Fail(CxWMEncoder& encoder, const char* what)
-{
-    const CxFailure failure = CxReadFailure(encoder);
-    std::fprintf(stderr, "qxconvert: %s%s%s (0x%08X)\n", what, failure.text.empty() ? "" : ": ", failure.text.c_str(),
-                 unsigned(failure.code));
-    return 1;
-}
-
 // What the options page says of the conversion: how the picture sits on the screen, and
 // the output's size and length.
 int PrintEstimate(const media::Conversion& conversion, long long maxKB)
@@ -473,7 +465,7 @@ Result Run(const media::Conversion& conversion, long long maxKB, bool show)
     if (platform::FAILED(encoder.GetErrorState())) {
         const CxFailure failure = CxReadFailure(encoder);
         result.reason = "the conversion failed" + (failure.text.empty() ? std::string() : ": " + failure.text);
-        Fail(encoder, "the conversion failed");
+        std::fprintf(stderr, "qxconvert: %s (0x%08X)\n", result.reason.c_str(), unsigned(failure.code));
         return result;
     }
     encoder.Stop();
